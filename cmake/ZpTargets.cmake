@@ -1,0 +1,31 @@
+# Shared compile settings and helpers for the project's targets.
+
+add_library(zp_options INTERFACE)
+target_compile_options(zp_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -fno-fast-math)
+if(ZP_WARNINGS_AS_ERRORS)
+  target_compile_options(zp_options INTERFACE -Werror)
+endif()
+if(ZP_SANITIZE)
+  target_compile_options(zp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  target_link_options(zp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(ZP_BUILD_FUZZ)
+  target_compile_options(zp_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(zp_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(zp_options INTERFACE "${CMAKE_SOURCE_DIR}")
+
+# zp_library(NAME <name> DIR <folder> [DEPS <targets...>])
+# One static library from every .cpp below the folder (headers sit beside them).
+function(zp_library)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS;PUBLIC_INCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  add_library(${ARG_NAME} STATIC ${srcs})
+  target_link_libraries(${ARG_NAME} PUBLIC zp_options ${ARG_DEPS})
+  if(ARG_PUBLIC_INCLUDE)
+    target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_INCLUDE})
+  endif()
+endfunction()

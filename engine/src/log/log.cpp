@@ -1,0 +1,201 @@
+#include "engine/log/log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <typeinfo>
+
+namespace engine {
+
+std::string CaptureStackTrace(int skipFrames) {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    if (n <= skipFrames) return {};
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, n), &std::free);
+    if (!symbols) return {};
+    std::string out;
+    for (int i = skipFrames; i < n; ++i) {
+        std::string line = symbols.get()[i];
+        // "binary(mangled+0x1f) [0xaddr]" -> demangle the function name where there is one.
+        const auto open = line.find('(');
+        const auto plus = line.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            std::string mangled = line.substr(open + 1, plus - open - 1);
+            int status = 0;
+            std::unique_ptr<char, decltype(&std::free)> dem(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                            &std::free);
+            if (status == 0 && dem) line = std::string(dem.get()) + " (at " + line.substr(0, open) + ")";
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> dem(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    &std::free);
+    std::string name = (status == 0 && dem) ? dem.get() : type.name();
+    // Drop template arguments' namespaces only at the outer level: cut after the last "::" outside <>.
+    int depth = 0;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        else if (name[i] == '>') --depth;
+        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
+    }
+    return name.substr(cut);
+}
+
+Exception::Exception(std::string message) : message_(std::move(message)), stackTrace_(CaptureStackTrace(2)) {}
+
+ArgumentNullException::ArgumentNullException(std::string paramName)
+    : Exception("Value cannot be null.\nParameter name: " + paramName), paramName_(std::move(paramName)) {}
+
+ArgumentException::ArgumentException(std::string message, std::string paramName)
+    : Exception(message + "\nParameter name: " + paramName), paramName_(std::move(paramName)) {}
+
+ExceptionInfo ExceptionInfo::From(const std::exception& e) {
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) {
+        return {ex->TypeName(), ex->Message(), ex->StackTrace(), ex->Source()};
+    }
+    return {ShortTypeName(typeid(e)), e.what(), {}, {}};
+}
+
+ExceptionInfo ExceptionInfo::From(std::exception_ptr e) {
+    if (!e) return {"Exception", "", {}, {}};
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return From(ex);
+    } catch (...) {
+        return {"Exception", "unknown exception", {}, {}};
+    }
+}
+
+namespace {
+struct LogState {
+    std::recursive_mutex mutex;
+    std::map<int, Debug::Listener> listeners;
+    int nextId = 1;
+    bool echo = true;
+    int silencers = 0;
+};
+LogState& State() {
+    static LogState* s = new LogState();  // never destroyed: logging stays valid during static teardown
+    return *s;
+}
+const char* TypeLabel(LogType t) {
+    switch (t) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+}  // namespace
+
+void Debug::Write(LogType type, const std::string& message, const std::string& stackTrace) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    LogEntry entry{type, message, stackTrace};
+    // Copy: a listener may remove itself while being called.
+    auto listeners = s.listeners;
+    for (auto& [id, l] : listeners) {
+        try {
+            l(entry);
+        } catch (...) {
+            // A failing log listener must never take the log down with it.
+        }
+    }
+    if (s.echo && s.silencers == 0) {
+        std::fprintf(stderr, "[%s] %s\n", TypeLabel(type), message.c_str());
+        if (type == LogType::Exception && !stackTrace.empty()) std::fprintf(stderr, "%s\n", stackTrace.c_str());
+    }
+}
+
+void Debug::Log(const std::string& message) { Write(LogType::Log, message); }
+void Debug::LogWarning(const std::string& message) { Write(LogType::Warning, message); }
+void Debug::LogError(const std::string& message) { Write(LogType::Error, message); }
+
+void Debug::LogException(const std::exception& e) {
+    const ExceptionInfo info = ExceptionInfo::From(e);
+    Write(LogType::Exception, info.typeName + ": " + info.message, info.stackTrace);
+}
+
+void Debug::LogException(std::exception_ptr e) {
+    const ExceptionInfo info = ExceptionInfo::From(e);
+    Write(LogType::Exception, info.typeName + ": " + info.message, info.stackTrace);
+}
+
+int Debug::AddListener(Listener listener) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    const int id = s.nextId++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Debug::RemoveListener(int id) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.listeners.erase(id);
+}
+
+void Debug::SetEchoToStderr(bool echo) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.echo = echo;
+}
+
+LogCapture::LogCapture() {
+    {
+        std::lock_guard lock(State().mutex);
+        ++State().silencers;
+    }
+    id_ = Debug::AddListener([this](const LogEntry& e) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(e);
+    });
+}
+
+LogCapture::~LogCapture() {
+    Debug::RemoveListener(id_);
+    std::lock_guard lock(State().mutex);
+    --State().silencers;
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+int LogCapture::Count(LogType type, const std::string& text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.type == type && e.message.find(text) != std::string::npos;
+    }));
+}
+
+bool LogCapture::Contains(LogType type, const std::string& text) const { return Count(type, text) > 0; }
+
+bool LogCapture::Contains(const std::string& text) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+}  // namespace engine
