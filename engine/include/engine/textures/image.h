@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+/// A plain RGBA8 picture: rows bottom-up (element y * width + x, (0, 0) at the bottom-left), the
+/// same layout as Texture2D. Decoders, encoders and screen read-backs use it.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    /// Pixel at (x, y) from the bottom-left; the caller keeps x, y in range.
+    Color32 GetPixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+/// Container formats recognised by their signature.
+enum class ImageFileType { Unknown, Png, Jpeg };
+
+/// Looks at the first bytes: the PNG signature (89 50 4E 47 0D 0A 1A 0A) or the JPEG start of image
+/// followed by a marker (FF D8 FF).
+ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes);
+
+/// Largest picture a decoder accepts; bigger ones are refused before any pixel memory is touched.
+struct ImageLimits {
+    static constexpr int kMaxDimension = 16384;
+    static constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
+};
+
+/// The two PNG libraries the engine can use. The engine's choice is DefaultPngLibrary(); the other is
+/// kept for comparison (bench/png_bench.cpp measured them).
+enum class PngLibrary { Libpng, Spng };
+
+/// The PNG library the engine uses for decoding and encoding.
+PngLibrary DefaultPngLibrary();
+/// Whether the library was built in (libspng is optional at build time).
+bool IsPngLibraryAvailable(PngLibrary library);
+
+/// Which row filters the PNG encoder may choose from.
+enum class PngFilters {
+    None,      ///< no filtering (fastest, biggest)
+    Sub,       ///< the "sub" filter only
+    Up,        ///< the "up" filter only
+    Adaptive,  ///< every filter, chosen per row (the libraries' default)
+};
+
+/// PNG encoder settings. compressionLevel is zlib's 0..9, or -1 for the engine's default.
+struct PngEncodeOptions {
+    int compressionLevel = -1;
+    PngFilters filters = PngFilters::Adaptive;
+};
+
+/// The engine's default compression settings (chosen by measurement, see DefaultPngLibrary).
+PngEncodeOptions DefaultPngEncodeOptions();
+
+/// Decodes PNG or JPEG bytes (sniffed by signature) into `out` (rows bottom-up, 8-bit RGBA; JPEG
+/// and opaque PNG get alpha 255). On failure returns false, leaves `out` unchanged and sets `error` to
+/// one sentence without a file name. Never reads outside `bytes`.
+bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error, ImageFileType* type = nullptr);
+/// PNG only, with the engine's library.
+bool DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+/// PNG only, with a chosen library.
+bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+/// JPEG only (baseline and progressive; grey, YCbCr, CMYK). A stream the decoder finds corrupt or
+/// truncated is refused.
+bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+
+/// Encodes 8-bit RGBA pixels (rows bottom-up, `width * height` entries) as a PNG file (rows written
+/// top-down as the format wants) with the engine's library. Empty on failure (logged).
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> rowsBottomUp,
+                                    const PngEncodeOptions& options = DefaultPngEncodeOptions());
+/// The same with a chosen library (an unavailable library gives an empty result, logged).
+std::vector<std::uint8_t> EncodePngWith(PngLibrary library, int width, int height,
+                                        std::span<const Color32> rowsBottomUp, const PngEncodeOptions& options);
+/// Encodes an Image.
+inline std::vector<std::uint8_t> EncodePng(const Image& image) {
+    return EncodePng(image.width, image.height, image.pixels);
+}
+
+}  // namespace engine

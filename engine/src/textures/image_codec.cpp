@@ -1,0 +1,100 @@
+#include <cstring>
+
+#include "codec_internal.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace codec {
+
+bool CheckDecodeSize(std::int64_t width, std::int64_t height, std::string& error) {
+    if (width <= 0 || height <= 0 || width > ImageLimits::kMaxDimension || height > ImageLimits::kMaxDimension ||
+        width * height > ImageLimits::kMaxPixels) {
+        error = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too big (limit " +
+                std::to_string(ImageLimits::kMaxDimension) + " a side, " + std::to_string(ImageLimits::kMaxPixels) +
+                " pixels)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace codec
+
+ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return ImageFileType::Png;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFileType::Jpeg;
+    return ImageFileType::Unknown;
+}
+
+PngLibrary DefaultPngLibrary() {
+    // Measured with bench/png_bench.cpp on a 2048 x 1536 drawing: see DefaultPngEncodeOptions.
+    return codec::SpngAvailable() ? PngLibrary::Spng : PngLibrary::Libpng;
+}
+
+PngEncodeOptions DefaultPngEncodeOptions() {
+    PngEncodeOptions options;
+    options.compressionLevel = 6;
+    options.filters = PngFilters::Adaptive;
+    return options;
+}
+
+bool IsPngLibraryAvailable(PngLibrary library) {
+    return library == PngLibrary::Libpng || codec::SpngAvailable();
+}
+
+bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+    if (DetectImageFileType(bytes) != ImageFileType::Png) {
+        error = "not a PNG image";
+        return false;
+    }
+    if (library == PngLibrary::Spng && codec::SpngAvailable()) return codec::DecodePngSpng(bytes, out, error);
+    return codec::DecodePngLibpng(bytes, out, error);
+}
+
+bool DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+    return DecodePngWith(DefaultPngLibrary(), bytes, out, error);
+}
+
+bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error, ImageFileType* type) {
+    ImageFileType t = DetectImageFileType(bytes);
+    if (type != nullptr) *type = t;
+    switch (t) {
+        case ImageFileType::Png: return DecodePng(bytes, out, error);
+        case ImageFileType::Jpeg: return DecodeJpeg(bytes, out, error);
+        case ImageFileType::Unknown:
+        default:
+            error = bytes.empty() ? "no image data (0 bytes)" : "not a PNG or JPEG image";
+            return false;
+    }
+}
+
+std::vector<std::uint8_t> EncodePngWith(PngLibrary library, int width, int height,
+                                        std::span<const Color32> rowsBottomUp, const PngEncodeOptions& options) {
+    if (width <= 0 || height <= 0 ||
+        rowsBottomUp.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        Debug::LogError("EncodePng: " + std::to_string(rowsBottomUp.size()) + " pixels given for an image of " +
+                        std::to_string(width) + " x " + std::to_string(height));
+        return {};
+    }
+    std::string error;
+    std::vector<std::uint8_t> out;
+    if (library == PngLibrary::Spng) {
+        if (!codec::SpngAvailable()) {
+            Debug::LogError("EncodePng: libspng is not built in");
+            return {};
+        }
+        out = codec::EncodePngSpng(width, height, rowsBottomUp, options, error);
+    } else {
+        out = codec::EncodePngLibpng(width, height, rowsBottomUp, options, error);
+    }
+    if (out.empty()) Debug::LogError("EncodePng: " + error);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> rowsBottomUp,
+                                    const PngEncodeOptions& options) {
+    return EncodePngWith(DefaultPngLibrary(), width, height, rowsBottomUp, options);
+}
+
+}  // namespace engine
