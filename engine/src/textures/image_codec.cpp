@@ -27,15 +27,19 @@ ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes) {
     return ImageFileType::Unknown;
 }
 
-PngLibrary DefaultPngLibrary() {
-    // Measured with bench/png_bench.cpp on a 2048 x 1536 drawing: see DefaultPngEncodeOptions.
-    return codec::SpngAvailable() ? PngLibrary::Spng : PngLibrary::Libpng;
-}
+// Chosen with bench/png_bench.cpp on a 2048 x 1536 drawing (flat colour areas, black contours,
+// anti-aliased brush strokes, airbrush gradients). Both libraries write byte-identical files at every
+// setting (the same zlib does the work), so speed decides: libpng encodes as fast unfiltered and
+// about 1.3 to 1.6 times faster with adaptive filtering, and decodes about 1.4 times faster.
+PngLibrary DefaultPngLibrary() { return PngLibrary::Libpng; }
 
+// On drawings, unfiltered rows compress best (flat areas repeat the row above byte for byte);
+// level 6 gives about 24% smaller files than level 3 for twice the time; level 9 saves another 4%
+// for three times the time.
 PngEncodeOptions DefaultPngEncodeOptions() {
     PngEncodeOptions options;
     options.compressionLevel = 6;
-    options.filters = PngFilters::Adaptive;
+    options.filters = PngFilters::None;
     return options;
 }
 
