@@ -8,6 +8,14 @@ namespace engine {
 
 // ---- YieldValue ----
 
+YieldValue::YieldValue(std::shared_ptr<Enumerator> nested) {
+    if (nested) value_ = std::move(nested);
+}
+
+YieldValue::YieldValue(std::shared_ptr<const AsyncOperationBase> operation) {
+    if (operation) value_ = std::move(operation);
+}
+
 YieldValue::YieldValue(Routine&& nested) {
     if (nested) value_ = std::shared_ptr<Enumerator>(std::make_shared<Routine>(std::move(nested)));
 }

@@ -17,7 +17,7 @@ constexpr float kDefaultMaximumDelta = 1.0f / 3.0f;
 constexpr float kMinimumFixedDelta = 0.0001f;
 constexpr float kMaximumTimeScale = 100.0f;
 // Accumulated frame deltas carry rounding; a fixed step that is due up to this much is taken.
-constexpr double kFixedStepTolerance = 1e-9;
+constexpr double kFixedStepTolerance = 1e-6;
 
 using Clock = std::chrono::steady_clock;
 

@@ -89,19 +89,18 @@ public:
     YieldValue(RealSeconds v) : value_(v) {}         // NOLINT
     YieldValue(Until v) : value_(std::move(v)) {}    // NOLINT
     /// A nested step object; null means nothing.
+    YieldValue(std::shared_ptr<Enumerator> nested);  // NOLINT
     template <class E>
-        requires std::derived_from<E, Enumerator>
-    YieldValue(std::shared_ptr<E> nested) {  // NOLINT
-        if (nested) value_ = std::shared_ptr<Enumerator>(std::move(nested));
-    }
+        requires(std::derived_from<E, Enumerator> && !std::same_as<E, Enumerator>)
+    YieldValue(std::shared_ptr<E> nested) : YieldValue(std::shared_ptr<Enumerator>(std::move(nested))) {}  // NOLINT
     /// A nested routine (held from now on by this value and its copies); an empty routine means nothing.
     YieldValue(Routine&& nested);  // NOLINT
     /// An async operation; null means nothing.
+    YieldValue(std::shared_ptr<const AsyncOperationBase> operation);  // NOLINT
     template <class A>
-        requires std::derived_from<A, AsyncOperationBase>
-    YieldValue(std::shared_ptr<A> operation) {  // NOLINT
-        if (operation) value_ = std::shared_ptr<const AsyncOperationBase>(std::move(operation));
-    }
+        requires(std::derived_from<A, AsyncOperationBase> && !std::same_as<A, const AsyncOperationBase>)
+    YieldValue(std::shared_ptr<A> operation)  // NOLINT
+        : YieldValue(std::shared_ptr<const AsyncOperationBase>(std::move(operation))) {}
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool IsNothing() const { return value_.index() == 0; }
@@ -323,7 +322,9 @@ private:
 ///   A stop of the routine that is running right now (it stops itself, or code it calls does) only
 ///   marks it; its frame is destroyed when its step returns. Stops made while the runner walks a
 ///   phase or runs a first step are swept when that walk or step is over; other stops destroy at once.
-///   A stopped routine reads not running at once. Stopping a null, ended or foreign handle does nothing.
+///   When several frames go at once they are destroyed in reverse start order (children before
+///   their parents). A stopped routine reads not running at once. Stopping a null, ended or foreign
+///   handle does nothing.
 /// - **Errors.** A routine or step object that throws (from its step, `Current`, an `Until` condition
 ///   or an async operation's `isDone`) is logged as an exception entry with the routine's name (and
 ///   its owner, see `SetOwnerDescriber`) and ended; the other routines run on. A parent waiting on a

@@ -65,7 +65,7 @@ public:
     static void BeginFrame(double unscaledDelta);
 
     /// How many fixed steps game time has moved past and that were not consumed yet: the number of
-    /// whole `fixedDeltaTime` steps between `fixedTime` and `time` (with a tolerance of 1e-9 s against
+    /// whole `fixedDeltaTime` steps between `fixedTime` and `time` (with a tolerance of 1e-6 s against
     /// rounding). The world runs that many fixed steps this frame, calling `ConsumeFixedStep` at the
     /// start of each. At time scale 0 no steps fall due.
     static int FixedStepsDue();
