@@ -52,10 +52,13 @@ bool Routine::MoveNext() {
 bool Routine::Step() {
     if (!handle_ || handle_.done()) return false;
     promise_type& p = handle_.promise();
+    if (p.resuming) throw InvalidOperationException("A routine cannot resume itself");
     // What the body waited on is over: drop it before the body runs on (this also releases a
     // finished nested routine held by the value).
     p.current = YieldValue();
+    p.resuming = true;
     handle_.resume();
+    p.resuming = false;
     if (p.exception) {
         std::exception_ptr e = std::exchange(p.exception, nullptr);
         std::rethrow_exception(e);

@@ -150,6 +150,24 @@ TEST(Routine, AStartedRoutineIsResumedByItsRunnerOnly) {
     EXPECT_TRUE(logs.Contains(engine::LogType::Error, "already started"));
 }
 
+Routine StepsItself(Routine** self, bool* refused) {
+    try {
+        (void)(*self)->MoveNext();
+    } catch (const engine::InvalidOperationException&) {
+        *refused = true;
+    }
+    co_return;
+}
+
+TEST(Routine, ABodyCannotResumeItsOwnRoutine) {
+    Routine* self = nullptr;
+    bool refused = false;
+    Routine r = StepsItself(&self, &refused);
+    self = &r;
+    EXPECT_FALSE(r.MoveNext());
+    EXPECT_TRUE(refused);
+}
+
 TEST(Routine, EmptyRoutinesEndAtOnce) {
     Routine empty;
     EXPECT_TRUE(empty.IsDone());

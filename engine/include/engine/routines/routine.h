@@ -196,6 +196,7 @@ public:
         std::exception_ptr exception;  ///< what the body threw, until the resumer picks it up
         const char* function;          ///< the coroutine's signature (static storage)
         bool runnerOwned = false;      ///< a runner has started it: no hand-stepping any more
+        bool resuming = false;         ///< its body runs right now (a step may not resume itself)
 
     private:
         std::suspend_always Yield(YieldValue v) {
@@ -214,7 +215,8 @@ public:
 
     /// Runs the body to its next `co_await` (true) or to its end (false). An exception from the body
     /// ends the routine and is thrown from here. False at once for an empty or finished routine.
-    /// @warning Throws `InvalidOperationException` when a runner owns the routine (single resumer).
+    /// @warning Throws `InvalidOperationException` when a runner owns the routine (single resumer), and
+    /// when called from inside the routine's own body.
     bool MoveNext() override;
     /// What the body awaits now (nothing before the first step and after the end).
     YieldValue Current() const override;
