@@ -122,8 +122,9 @@ public:
     static Event<>& quitting();
 
     /// The app runner (or a test) reports the platform's events; each updates the state, then raises
-    /// the event. Handler exceptions are caught and logged (the others still run). NotifyQuitting
-    /// raises `quitting` only once per run.
+    /// the event. An exception from a handler is caught and logged here (it ends that delivery, as for
+    /// every plain event). NotifyPause and NotifyFocus raise only on a change; NotifyQuitting raises
+    /// `quitting` only once per run.
     static void NotifyPause(bool paused);
     static void NotifyFocus(bool focused);
     static void NotifyQuitting();

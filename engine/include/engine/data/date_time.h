@@ -113,8 +113,8 @@ public:
     /// - Utc: bit 62 set, bits 0..61 the ticks;
     /// - Unspecified: the ticks.
     std::int64_t ToBinary() const;
-    /// Reads the binary form; nullopt when it holds no valid moment (ticks beyond the calendar range,
-    /// or both kind bits set). A local stamp is converted from its UTC moment to local time.
+    /// Reads the binary form; nullopt when it holds no valid moment (ticks beyond the calendar range).
+    /// With bit 63 set, bits 0..61 are the UTC moment (bit 62 is ignored), converted to local time.
     static std::optional<DateTime> TryFromBinary(std::int64_t data);
     /// Reads the binary form; throws engine::ArgumentException for an invalid value.
     static DateTime FromBinary(std::int64_t data);

@@ -1,0 +1,122 @@
+#include "engine/data/json.h"
+
+#include "engine/log/log.h"
+
+namespace engine {
+
+JsonMapper::JsonMapper(const nlohmann::json& in, std::string source, JsonReadOptions options, JsonReadResult* result)
+    : in_(&in), source_(std::move(source)), readOptions_(options), result_(result) {}
+
+JsonMapper::JsonMapper(nlohmann::json& out, JsonWriteOptions options) : out_(&out), writeOptions_(options) {
+    if (!out_->is_object()) *out_ = nlohmann::json::object();
+}
+
+const nlohmann::json* JsonMapper::Find(std::string_view name) const {
+    if (in_ == nullptr || !in_->is_object()) return nullptr;
+    auto it = in_->find(name);
+    return it == in_->end() ? nullptr : &*it;
+}
+
+std::size_t JsonMapper::EnterField(std::string_view name) {
+    const std::size_t mark = path_.size();
+    if (!path_.empty()) path_ += '.';
+    path_ += name;
+    return mark;
+}
+
+std::size_t JsonMapper::EnterIndex(std::size_t index) {
+    const std::size_t mark = path_.size();
+    path_ += '[';
+    path_ += std::to_string(index);
+    path_ += ']';
+    return mark;
+}
+
+std::size_t JsonMapper::EnterKey(std::string_view key) {
+    const std::size_t mark = path_.size();
+    path_ += "[\"";
+    path_ += key;
+    path_ += "\"]";
+    return mark;
+}
+
+std::string_view JsonMapper::KindName(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "an integer";
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::binary: return "binary data";
+        case nlohmann::json::value_t::discarded: return "nothing";
+    }
+    return "a value";
+}
+
+void JsonMapper::Mismatch(const nlohmann::json& found, std::string_view expected) {
+    Error("expects " + std::string(expected) + ", found " + std::string(KindName(found)));
+}
+
+void JsonMapper::Error(const std::string& message) {
+    std::string text = "JSON " + source_ + ": ";
+    text += path_.empty() ? std::string("top level ") : "field '" + path_ + "' ";
+    text += message;
+    if (path_.empty() == false) text += " (the field keeps its value)";
+    if (result_) result_->errors.push_back(text);
+    if (readOptions_.logErrors) Debug::LogError(text);
+}
+
+std::optional<nlohmann::json> JsonUtility::Parse(std::string_view text, std::string_view sourceName,
+                                                 JsonReadResult* result, bool logErrors) {
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        std::string msg = "JSON parse error in " + std::string(sourceName) + ": " + e.what();
+        if (result) result->errors.push_back(msg);
+        if (logErrors) Debug::LogError(msg);
+        return std::nullopt;
+    }
+}
+
+std::string JsonUtility::Dump(const nlohmann::json& j, int indent) {
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace detail {
+
+bool ReadJsonDouble(const nlohmann::json& j, double& v, JsonMapper& m) {
+    if (j.is_number()) {
+        v = j.get<double>();
+        return true;
+    }
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "NaN") {
+            v = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+        if (s == "Infinity") {
+            v = std::numeric_limits<double>::infinity();
+            return true;
+        }
+        if (s == "-Infinity") {
+            v = -std::numeric_limits<double>::infinity();
+            return true;
+        }
+    }
+    m.Mismatch(j, "a number");
+    return false;
+}
+
+nlohmann::json WriteJsonDouble(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return v;
+}
+
+}  // namespace detail
+
+}  // namespace engine
