@@ -1,0 +1,26 @@
+#pragma once
+
+#include "painting/PixelImage.h"
+
+/// Helper that rotates a picture into a larger square (nearest neighbour). Nothing in the game calls
+/// it; it is kept with the painting helpers.
+class TextureRotation {
+public:
+    /// The most recently created helper; null when none exists.
+    static TextureRotation* instance;
+
+    /// Destination pixel that the source's placement corner (xOffset, yOffset) rotated to, written by
+    /// `RotateImage`.
+    int startX = 0;
+    int startY = 0;
+
+    TextureRotation();
+    ~TextureRotation();
+    TextureRotation(const TextureRotation&) = delete;
+    TextureRotation& operator=(const TextureRotation&) = delete;
+
+    /// Places the picture at the centre of a transparent square of side trunc(1.5 · √(2 · width²)) and
+    /// rotates the square by `angle` degrees (rounded, halves to even) about its centre. Rows of a
+    /// source taller than the square are cut off. Returns the rotated square.
+    static PixelImage RotateImage(ConstPixelView originTexture, float angle);
+};

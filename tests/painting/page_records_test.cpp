@@ -1,0 +1,93 @@
+// The page template records and the canvas's tool records.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/log/log.h"
+#include "painting/ImageProperties.h"
+#include "painting/ImageResourceParams.h"
+#include "painting/ToolRecords.h"
+
+using engine::Color32;
+
+TEST(PageRecords, GetColorsMakesTheOutlineMaskWithItsThresholds) {
+    struct Case {
+        Color32 in;
+        Color32 out;
+    } cases[] = {
+        {Color32(19, 19, 19, 151), Color32(0, 0, 0, 255)},       {Color32(0, 0, 0, 255), Color32(0, 0, 0, 255)},
+        {Color32(20, 0, 0, 255), Color32(255, 255, 255, 0)},     {Color32(0, 20, 0, 255), Color32(255, 255, 255, 0)},
+        {Color32(0, 0, 20, 255), Color32(255, 255, 255, 0)},     {Color32(0, 0, 0, 150), Color32(255, 255, 255, 0)},
+        {Color32(200, 200, 200, 255), Color32(255, 255, 255, 0)},
+    };
+    auto texture = std::make_shared<PixelImage>(7, 1);
+    for (int i = 0; i < 7; ++i) texture->at(i, 0) = cases[i].in;
+    ImageProperties page;
+    page.spriteTexture = texture;
+    page.spriteRect = engine::Rect(0, 0, 7.9f, 1.2f);
+    page.GetColors();
+    EXPECT_EQ(page.width, 7);
+    EXPECT_EQ(page.height, 1);
+    ASSERT_EQ(page.colors.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(page.colors[i], cases[i].out) << i;
+}
+
+TEST(PageRecords, GetColorsReadsOnlyTheSpriteRectangleRowsFromTheBottom) {
+    auto texture = std::make_shared<PixelImage>(4, 3, Color32(255, 255, 255, 255));
+    texture->at(1, 1) = Color32(0, 0, 0, 255);
+    texture->at(2, 2) = Color32(0, 0, 0, 255);
+    ImageProperties page;
+    page.spriteTexture = texture;
+    page.spriteRect = engine::Rect(1, 1, 2, 2);
+    page.GetColors();
+    ASSERT_EQ(page.colors.size(), 4u);
+    EXPECT_EQ(page.colors[0], Color32(0, 0, 0, 255));  // texture (1, 1)
+    EXPECT_EQ(page.colors[1], Color32(255, 255, 255, 0));
+    EXPECT_EQ(page.colors[3], Color32(0, 0, 0, 255));  // texture (2, 2)
+}
+
+TEST(PageRecords, GetColorsLeavesARecordThatHoldsColours) {
+    ImageProperties page({Color32(1, 2, 3, 4)}, 1, 1);
+    page.spriteTexture = std::make_shared<PixelImage>(5, 5, Color32(0, 0, 0, 255));
+    page.spriteRect = engine::Rect(0, 0, 5, 5);
+    page.GetColors();
+    EXPECT_EQ(page.width, 1);
+    ASSERT_EQ(page.colors.size(), 1u);
+    EXPECT_EQ(page.colors[0], Color32(1, 2, 3, 4));
+}
+
+TEST(PageRecords, AMissingOrOverhangingSpriteIsLoggedAndSafe) {
+    engine::LogCapture log;
+    ImageProperties none;
+    none.name = "Cat";
+    none.GetColors();
+    EXPECT_TRUE(none.colors.empty());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "\"Cat\""));
+
+    ImageProperties over;
+    over.spriteTexture = std::make_shared<PixelImage>(2, 2, Color32(0, 0, 0, 255));
+    over.spriteRect = engine::Rect(1, 0, 3, 2);
+    over.GetColors();
+    ASSERT_EQ(over.colors.size(), 6u);
+    EXPECT_EQ(over.colors[0], Color32(0, 0, 0, 255));
+    EXPECT_EQ(over.colors[1], Color32(255, 255, 255, 0));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "partly outside"));
+}
+
+TEST(PageRecords, DefaultsOfTheRecords) {
+    EXPECT_FLOAT_EQ(ImageResourceParams{}.size, 0.76f);
+    const BrushTool brush;
+    EXPECT_EQ(brush.width, 1.0f);
+    EXPECT_EQ(brush.hardness, 0.0f);
+    EXPECT_EQ(brush.spacing, 10.0f);
+    EXPECT_EQ(LineTool{}.width, 1.0f);
+    EXPECT_FALSE(Stroke{}.enabled);
+    EXPECT_EQ(Stroke{}.width, 1.0f);
+    ImageProperties p({Color32(), Color32()}, 2, 1);
+    EXPECT_TRUE(p.consistent());
+    EXPECT_EQ(p.view().width, 2);
+    p.height = 2;
+    EXPECT_FALSE(p.consistent());
+    EXPECT_TRUE(p.view().empty());
+}
