@@ -271,7 +271,8 @@ using RoutineOwner = std::uint64_t;
 
 /// A weak reference to a routine in a runner: {index, generation} plus the runner's id. It can stop
 /// the routine and ask whether it still runs, never resume it. The default handle is null. Handles
-/// stay distinct after their routine ends, even when its slot is reused.
+/// stay distinct after their routine ends, even when its slot is reused (a slot whose generation
+/// would wrap is retired). Not `[[nodiscard]]`: most routines are started and never stopped.
 class RoutineHandle {
 public:
     constexpr RoutineHandle() = default;
@@ -328,9 +329,12 @@ private:
 ///   their parents). A stopped routine reads not running at once. Stopping a null, ended or foreign
 ///   handle does nothing.
 /// - **Errors.** A routine or step object that throws (from its step, `Current`, an `Until` condition
-///   or an async operation's `isDone`) is logged as an exception entry with the routine's name (and
-///   its owner, see `SetOwnerDescriber`) and ended; the other routines run on. A parent waiting on a
-///   failed child ends too, without a second log entry: its frame is destroyed, it is not resumed.
+///   or an async operation's `isDone`) is logged and ended; the other routines run on. The log gets
+///   one exception entry: the message is "<TypeName>: <Message>" as `Debug::LogException` writes it,
+///   and the stack trace ends with a line naming the routine, its owner (see `SetOwnerDescriber`) and
+///   the parents waiting on it: `in routine "Fade(float)" of Canvas/Panel awaited by "Show()"`. A
+///   parent waiting on a failed child ends too, without a second entry: its frame is destroyed, it
+///   is not resumed.
 /// - **Owner.** Routines carry their owner's id; `StopAll(owner)` ends them, children included.
 ///
 /// @warning Main thread only. Do not run a phase from inside a routine (logged and ignored).
