@@ -103,6 +103,7 @@ private:
     friend ObjectId detail::IdOf(const Object& obj) noexcept;
 
     static std::vector<Component*> AllComponents(bool includeInactive);
+    void EndLifeNow() { EndLife(); }
 
     std::string name_;
     ObjectId id_;
@@ -304,6 +305,7 @@ private:
     friend class Object;
     friend class Transform;
     friend class RectTransform;
+    friend class Component;
     explicit GameObject(std::string name);
 
     Component* AttachComponent(std::unique_ptr<Component> component);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/fwd.h"
 #include "engine/log/log.h"
@@ -39,7 +40,7 @@ namespace detail {
 Object* ResolveObject(ObjectId id) noexcept;
 /// The registry id of a live object.
 ObjectId IdOf(const Object& obj) noexcept;
-[[noreturn]] void ThrowMissingReference(const char* typeName);
+[[noreturn]] void ThrowMissingReference(const std::type_info& type);
 }  // namespace detail
 
 /// Weak handle to a game object or component. It reads as empty once its object has been destroyed
@@ -71,7 +72,7 @@ public:
     /// The object; throws MissingReferenceException when it is gone.
     T* operator->() const {
         T* p = get();
-        if (p == nullptr) detail::ThrowMissingReference(typeid(T).name());
+        if (p == nullptr) detail::ThrowMissingReference(typeid(T));
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -168,14 +168,23 @@ public:
     /// Operations that advance once per frame at the end-of-frame point (asynchronous loads).
     void AddFrameOperation(std::function<bool()> advance);
 
+    /// A new game object at the root of a scene (the active one when `sceneHandle` names none).
+    GameObject* NewGameObject(std::string name, TransformKind kind, int sceneHandle);
+
     /// Builds-in-progress: game objects made while a file is built get no creation calls until
     /// `CompleteConstruction` runs them for the finished roots.
     void BeginConstruction();
-    void CompleteConstruction(const std::vector<GameObject*>& roots);
+    /// Ends a build; the outermost end runs Awake/OnEnable for every subtree made meanwhile.
+    void CompleteConstruction();
     bool Constructing() const { return constructionDepth_ > 0; }
 
     /// Moves a root object to another scene (end of its root list).
     void MoveToScene(GameObject& go, int sceneHandle);
+    /// Puts `go` under `parent` (null: the root of its scene) as the last sibling, with no calls.
+    void Attach(GameObject& go, Transform* parent);
+    /// Runs OnTransformChildrenChanged (true) or OnTransformParentChanged (false), guarded, on an
+    /// awoken component.
+    static void InvokeHierarchyCall(Component& c, bool children);
 
     GuardedEvent<Scene, Scene>& activeSceneChangedEvent() { return activeSceneChanged_; }
     GuardedEvent<Scene, LoadSceneMode>& sceneLoadedEvent() { return sceneLoaded_; }
@@ -206,11 +215,11 @@ private:
     // registry
     ObjectId Register(Object& obj);
     void Unregister(Object& obj);
-    GameObject* NewGameObject(std::string name, TransformKind kind, int sceneHandle);
 
     // lifecycle
     void ComponentAdded(Component& c);
     void ActivateSubtree(GameObject& go);
+    friend void detail::WalkComponents(const GameObject&, bool, bool (*)(Component*, void*), void*);
     void DeactivateSubtree(GameObject& go);
     void Refresh(Component& c, bool objectDeactivating);
     void AwakeAndEnable(GameObject& go);
@@ -236,6 +245,7 @@ private:
     World* previous_ = nullptr;
     std::thread::id thread_;
     std::unique_ptr<RoutineRunner> runner_;
+    RoutineRunner* previousRunner_ = nullptr;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -247,6 +257,7 @@ private:
     std::vector<const Transform*> blocked_;
     std::vector<std::function<void()>> endOfFrameWork_;
     std::vector<std::function<bool()>> frameOperations_;
+    std::vector<ObjectId> constructed_;  // game objects made during the current build
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool flushing_ = false;

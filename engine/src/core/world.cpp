@@ -1,0 +1,824 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/startup.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/log/log.h"
+#include "engine/routines/routine.h"
+#include "engine/scenes/template.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace {
+
+World* gCurrent = nullptr;
+std::atomic<std::uint32_t> gSerial{0};
+
+std::uint32_t NextSerial() {
+    std::uint32_t s = gSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (s == 0) s = gSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    return s;
+}
+
+// Tolerance for game-time comparisons of delayed destruction (frame deltas are summed in doubles).
+constexpr double kTimeTolerance = 1e-9;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// detail
+
+namespace detail {
+
+Object* ResolveObject(ObjectId id) noexcept {
+    World* w = gCurrent;
+    return w != nullptr ? w->Resolve(id) : nullptr;
+}
+
+ObjectId IdOf(const Object& obj) noexcept { return obj.id_; }
+
+void ThrowMissingReference(const std::type_info& type) {
+    throw MissingReferenceException("The object of type '" + ShortTypeName(type) +
+                                    "' has been destroyed but you are still trying to access it.");
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------------------------------------------
+// HookList
+
+int HookList::Add(std::string name, Fn fn) {
+    const int id = nextId_++;
+    hooks_.push_back({id, std::move(name), std::make_shared<Fn>(std::move(fn))});
+    return id;
+}
+
+void HookList::Remove(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void HookList::Run() {
+    if (hooks_.empty()) return;
+    const auto snapshot = hooks_;
+    for (const Hook& h : snapshot) {
+        if (!h.fn || !*h.fn) continue;
+        try {
+            (*h.fn)();
+        } catch (...) {
+            const ExceptionInfo info = ExceptionInfo::From(std::current_exception());
+            std::string trace = info.stackTrace;
+            if (!trace.empty()) trace += "\n";
+            trace += "in hook '" + h.name + "'";
+            Debug::Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// World: construction
+
+struct World::BlockScope {
+    BlockScope(World& w, const Transform& t) : world(w) { world.blocked_.push_back(&t); }
+    ~BlockScope() { world.blocked_.pop_back(); }
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
+    World& world;
+};
+
+HookList& World::WorldCreated() {
+    static HookList hooks;
+    return hooks;
+}
+
+HookList& World::WorldDestroying() {
+    static HookList hooks;
+    return hooks;
+}
+
+World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this_thread::get_id()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    previousRunner_ = RoutineRunner::Current();
+    runner_ = std::make_unique<RoutineRunner>();
+    RoutineRunner::SetCurrent(runner_.get());
+    runner_->SetOwnerDescriber([this](RoutineOwner owner) { return DescribeOwner(owner); });
+    SceneRecord& first = CreateSceneRecord("Untitled");
+    first.loaded = true;
+    activeScene_ = first.handle;
+    WorldCreated().Run();
+}
+
+World::~World() {
+    WorldDestroying().Run();
+    destroying_ = true;
+    runner_->StopAll();
+    DestroyEverything();
+    runner_->StopAll();
+    if (RoutineRunner::Current() == runner_.get()) RoutineRunner::SetCurrent(previousRunner_);
+    runner_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+World* World::Current() { return gCurrent; }
+
+void World::CheckMainThread(const char* what) const {
+    if (std::this_thread::get_id() != thread_) {
+        throw InvalidOperationException(std::string(what) + " can only be called from the main thread.");
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Registry
+
+Object* World::Resolve(ObjectId id) const noexcept {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+ObjectId World::Register(Object& obj) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.object = &obj;
+    s.generation = NextSerial();
+    obj.id_ = ObjectId{index, s.generation};
+    ++liveObjects_;
+    return obj.id_;
+}
+
+void World::Unregister(Object& obj) {
+    const ObjectId id = obj.id_;
+    if (Resolve(id) != &obj) return;
+    Slot& s = slots_[id.index];
+    s.object = nullptr;
+    s.generation = 0;
+    freeSlots_.push_back(id.index);
+    --liveObjects_;
+}
+
+GameObject* World::NewGameObject(std::string name, TransformKind kind, int sceneHandle) {
+    CheckMainThread("Creating a game object");
+    if (destroying_) throw InvalidOperationException("Cannot create game object '" + name + "' while the world shuts down.");
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    const ObjectId id = Register(*go);
+    slots_[id.index].owned = std::move(owned);
+
+    std::unique_ptr<Transform> t;
+    if (kind == TransformKind::Rect) t = std::make_unique<RectTransform>();
+    else t = std::make_unique<Transform>();
+    t->gameObject_ = go;
+    t->awoken_ = true;
+    t->started_ = true;
+    Register(*t);
+    go->transform_ = t.get();
+    go->components_.push_back(std::move(t));
+
+    SceneRecord* scene = FindScene(sceneHandle);
+    if (scene == nullptr) scene = &ActiveSceneRecord();
+    go->sceneHandle_ = scene->handle;
+    scene->roots.push_back(go);
+    if (constructionDepth_ > 0) {
+        go->constructing_ = true;
+        constructed_.push_back(id);
+    }
+    return go;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Lifecycle
+
+std::string World::DescribeOwner(std::uint64_t owner) const {
+    const ObjectId id{static_cast<std::uint32_t>(owner >> 32), static_cast<std::uint32_t>(owner & 0xffffffffu)};
+    if (auto* c = dynamic_cast<Component*>(Resolve(id))) return c->DebugName();
+    return {};
+}
+
+bool World::Invoke(Component& c, const char* what, void (Component::*fn)()) {
+    const ObjectId id = c.id_;
+    try {
+        (c.*fn)();
+        return true;
+    } catch (...) {
+        const ExceptionInfo info = ExceptionInfo::From(std::current_exception());
+        std::string trace = info.stackTrace;
+        if (!trace.empty() && trace.back() != '\n') trace += "\n";
+        if (auto* alive = dynamic_cast<Component*>(Resolve(id))) {
+            trace += "in " + alive->TypeName() + "." + what + " of '" + alive->gameObject().Path() + "'";
+        } else {
+            trace += std::string("in ") + what + " of a component destroyed during the call";
+        }
+        Debug::Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+        return false;
+    }
+}
+
+void World::ComponentAdded(Component& c) {
+    components_.push_back(c.id_);
+    startQueue_.push_back(c.id_);
+    c.startQueued_ = true;
+    GameObject& go = *c.gameObject_;
+    if (go.constructing_) return;
+    if (!go.activeInHierarchy()) return;
+    const ObjectId id = c.id_;
+    c.awoken_ = true;
+    Invoke(c, "Awake", &Component::Awake);
+    auto* alive = static_cast<Component*>(Resolve(id));
+    if (alive != nullptr) Refresh(*alive, false);
+}
+
+void World::Refresh(Component& c, bool objectDeactivating) {
+    (void)objectDeactivating;
+    const bool should = c.awoken_ && !c.destroyed_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
+                        !c.gameObject_->tornDown_ && c.gameObject_->activeInHierarchy();
+    if (should && !c.enabledState_) {
+        c.enabledState_ = true;
+        Invoke(c, "OnEnable", &Component::OnEnable);
+    } else if (!should && c.enabledState_) {
+        c.enabledState_ = false;
+        Invoke(c, "OnDisable", &Component::OnDisable);
+    }
+}
+
+namespace {
+std::vector<ObjectId> ComponentIds(const GameObject& go) {
+    std::vector<ObjectId> ids;
+    for (Component* c : go.GetAllComponents()) {
+        if (dynamic_cast<Transform*>(c) == nullptr) ids.push_back(c->id());
+    }
+    return ids;
+}
+std::vector<ObjectId> ChildIds(const GameObject& go) {
+    std::vector<ObjectId> ids;
+    for (Transform* t : go.transform().Children()) ids.push_back(t->gameObject().id());
+    return ids;
+}
+}  // namespace
+
+void World::AwakeAndEnable(GameObject& go) {
+    if (go.constructing_ || go.tornDown_ || !go.activeInHierarchy()) return;
+    const ObjectId goId = go.id_;
+    for (const ObjectId cid : ComponentIds(go)) {
+        auto* c = static_cast<Component*>(Resolve(cid));
+        if (c == nullptr || c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Invoke(*c, "Awake", &Component::Awake);
+            c = static_cast<Component*>(Resolve(cid));
+            if (c == nullptr) continue;
+        }
+        Refresh(*c, false);
+        if (Resolve(goId) == nullptr || !go.activeInHierarchy()) return;
+    }
+    for (const ObjectId child : ChildIds(go)) {
+        auto* g = static_cast<GameObject*>(Resolve(child));
+        if (g == nullptr || g->transform().parent() != &go.transform()) continue;
+        AwakeAndEnable(*g);
+        if (Resolve(goId) == nullptr || !go.activeInHierarchy()) return;
+    }
+}
+
+void World::ActivateSubtree(GameObject& go) {
+    BlockScope block(*this, go.transform());
+    AwakeAndEnable(go);
+}
+
+namespace {
+void CollectDisable(World& w, GameObject& go, std::vector<ObjectId>& out) {
+    (void)w;
+    for (Transform* t : go.transform().Children()) CollectDisable(w, t->gameObject(), out);
+    for (const ObjectId id : ComponentIds(go)) out.push_back(id);
+}
+}  // namespace
+
+void World::DeactivateSubtree(GameObject& go) {
+    BlockScope block(*this, go.transform());
+    std::vector<ObjectId> order;
+    CollectDisable(*this, go, order);
+    for (const ObjectId id : order) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (c == nullptr) continue;
+        Refresh(*c, true);
+        runner_->StopAll(id.Packed());
+    }
+}
+
+void World::RunPass(void (Component::*fn)(), const char* what) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* c = static_cast<Component*>(Resolve(components_[i]));
+        if (c == nullptr || !c->started_ || !c->enabledState_ || c->pendingDestroy_ || c->destroyed_) continue;
+        Invoke(*c, what, fn);
+    }
+}
+
+void World::RunStartPass() {
+    if (startQueue_.empty()) return;
+    std::vector<ObjectId> queue;
+    queue.swap(startQueue_);
+    std::vector<ObjectId> waiting;
+    for (const ObjectId id : queue) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (c == nullptr || c->started_ || c->destroyed_) continue;
+        if (c->pendingDestroy_) {
+            c->startQueued_ = false;
+            continue;
+        }
+        if (!c->enabledState_) {
+            waiting.push_back(id);
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        Invoke(*c, "Start", &Component::Start);
+    }
+    // Components made during the pass were queued behind; the ones still waiting keep their place
+    // in front of them.
+    waiting.insert(waiting.end(), startQueue_.begin(), startQueue_.end());
+    startQueue_.swap(waiting);
+}
+
+void World::CompactComponentList() {
+    std::erase_if(components_, [this](ObjectId id) { return Resolve(id) == nullptr; });
+}
+
+// ------------------------------------------------------------------------------------------------
+// Destruction
+
+void World::RequestDestroy(Object& obj, float delay) {
+    const bool now = !(delay > 0.0f);  // NaN counts as no delay
+    const double due = now ? -std::numeric_limits<double>::infinity() : Time::timeAsDouble() + static_cast<double>(delay);
+    if (now) {
+        obj.pendingDestroy_ = true;
+        if (auto* go = dynamic_cast<GameObject*>(&obj)) {
+            // The whole subtree stops taking part at once.
+            std::vector<GameObject*> stack{go};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                g->pendingDestroy_ = true;
+                for (auto& c : g->components_) c->pendingDestroy_ = true;
+                for (Transform* t : g->transform().Children()) stack.push_back(&t->gameObject());
+            }
+        }
+    }
+    for (DestroyRequest& r : destroyQueue_) {
+        if (r.id == obj.id_) {
+            r.due = std::min(r.due, due);
+            return;
+        }
+    }
+    destroyQueue_.push_back({obj.id_, due});
+}
+
+void World::FlushDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    flushing_ = true;
+    std::vector<DestroyRequest> queue;
+    queue.swap(destroyQueue_);
+    const double now = Time::timeAsDouble();
+    std::vector<DestroyRequest> later;
+    for (const DestroyRequest& r : queue) {
+        if (r.due > now + kTimeTolerance) {
+            later.push_back(r);
+            continue;
+        }
+        Object* o = Resolve(r.id);
+        if (o == nullptr) continue;
+        o->pendingDestroy_ = true;
+        DestroyNow(*o);
+    }
+    // Delayed requests keep their place before the requests made during this flush.
+    later.insert(later.end(), destroyQueue_.begin(), destroyQueue_.end());
+    destroyQueue_.swap(later);
+    flushing_ = false;
+    CompactComponentList();
+}
+
+void World::DestroyNow(Object& obj) {
+    if (auto* go = dynamic_cast<GameObject*>(&obj)) DestroyGameObjectNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(&obj)) DestroyComponentNow(*c);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed_ || dynamic_cast<Transform*>(&c) != nullptr) return;
+    const ObjectId id = c.id_;
+    c.pendingDestroy_ = true;
+    if (c.enabledState_) {
+        c.enabledState_ = false;
+        Invoke(c, "OnDisable", &Component::OnDisable);
+        if (Resolve(id) == nullptr) return;
+    }
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    if (c.awoken_) {
+        Invoke(c, "OnDestroy", &Component::OnDestroy);
+        if (Resolve(id) == nullptr) return;
+    }
+    runner_->StopAll(id.Packed());
+    c.EndLifeNow();
+    GameObject& go = *c.gameObject_;
+    Unregister(c);
+    auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                           [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != go.components_.end()) {
+        std::unique_ptr<Component> dead = std::move(*it);
+        go.components_.erase(it);
+        dead.reset();
+    }
+}
+
+void World::Teardown(GameObject& go, std::vector<GameObject*>& order) {
+    go.tornDown_ = true;
+    go.pendingDestroy_ = true;
+    for (const ObjectId child : ChildIds(go)) {
+        auto* g = static_cast<GameObject*>(Resolve(child));
+        if (g != nullptr && !g->tornDown_) Teardown(*g, order);
+    }
+    const std::vector<ObjectId> comps = ComponentIds(go);
+    for (const ObjectId id : comps) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (c == nullptr || c->destroyed_) continue;
+        c->pendingDestroy_ = true;
+        if (c->enabledState_) {
+            c->enabledState_ = false;
+            Invoke(*c, "OnDisable", &Component::OnDisable);
+        }
+    }
+    for (const ObjectId id : comps) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (c == nullptr || c->destroyed_) continue;
+        c->destroyed_ = true;
+        if (c->awoken_) Invoke(*c, "OnDestroy", &Component::OnDestroy);
+    }
+    // Children made by the calls above go with their parent.
+    for (const ObjectId child : ChildIds(go)) {
+        auto* g = static_cast<GameObject*>(Resolve(child));
+        if (g != nullptr && !g->tornDown_) Teardown(*g, order);
+    }
+    for (auto& c : go.components_) {
+        c->destroyed_ = true;
+        runner_->StopAll(c->id_.Packed());
+        c->EndLifeNow();
+    }
+    go.EndLifeNow();
+    order.push_back(&go);
+}
+
+void World::DestroyGameObjectNow(GameObject& go) {
+    if (go.tornDown_) return;
+    std::vector<GameObject*> order;
+    {
+        BlockScope block(*this, go.transform());
+        Teardown(go, order);
+    }
+    // Detach the root of the destroyed tree.
+    Transform& t = go.transform();
+    Transform* parent = t.parent_;
+    ObjectId parentId;
+    if (parent != nullptr) {
+        std::erase(parent->children_, &t);
+        t.parent_ = nullptr;
+        parentId = parent->gameObject().id_;
+    } else if (SceneRecord* s = FindScene(go.sceneHandle_)) {
+        std::erase(s->roots, &go);
+    }
+    // Free: unregister everything first, then delete (children first).
+    std::vector<std::unique_ptr<GameObject>> owned;
+    owned.reserve(order.size());
+    for (GameObject* g : order) {
+        for (auto& c : g->components_) Unregister(*c);
+        const ObjectId gid = g->id_;
+        if (Resolve(gid) == g) owned.push_back(std::move(slots_[gid.index].owned));
+        Unregister(*g);
+    }
+    owned.clear();
+    if (auto* p = dynamic_cast<GameObject*>(Resolve(parentId))) {
+        for (const ObjectId id : ComponentIds(*p)) {
+            auto* c = static_cast<Component*>(Resolve(id));
+            if (c != nullptr && c->awoken_ && !c->destroyed_) {
+                Invoke(*c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
+            }
+        }
+    }
+}
+
+void World::DestroyEverything() {
+    for (int round = 0; round < 16; ++round) {
+        std::vector<ObjectId> roots;
+        for (auto& s : scenes_) {
+            for (GameObject* g : s->roots) roots.push_back(g->id_);
+        }
+        if (roots.empty()) break;
+        for (const ObjectId id : roots) {
+            if (auto* g = dynamic_cast<GameObject*>(Resolve(id))) DestroyGameObjectNow(*g);
+        }
+    }
+    // Whatever the last calls still made is freed without further calls.
+    for (auto& s : scenes_) {
+        for (GameObject* g : s->roots) g->tornDown_ = true;
+    }
+    for (Slot& s : slots_) {
+        if (s.owned) {
+            for (auto& c : s.owned->components_) {
+                c->destroyed_ = true;
+                c->EndLifeNow();
+            }
+        }
+    }
+    for (Slot& s : slots_) {
+        s.object = nullptr;
+        s.generation = 0;
+    }
+    for (Slot& s : slots_) s.owned.reset();
+    slots_.clear();
+    freeSlots_.clear();
+    liveObjects_ = 0;
+    destroyQueue_.clear();
+    components_.clear();
+    startQueue_.clear();
+}
+
+bool World::IsBlocked(const Transform& t) const {
+    for (const Transform* b : blocked_) {
+        if (t.IsChildOf(*b)) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Construction of files
+
+void World::BeginConstruction() { ++constructionDepth_; }
+
+void World::CompleteConstruction() {
+    if (constructionDepth_ <= 0) return;
+    if (--constructionDepth_ > 0) return;
+    std::vector<ObjectId> made;
+    made.swap(constructed_);
+    std::unordered_set<const GameObject*> madeSet;
+    for (const ObjectId id : made) {
+        if (auto* g = dynamic_cast<GameObject*>(Resolve(id))) {
+            g->constructing_ = false;
+            madeSet.insert(g);
+        }
+    }
+    // Creation calls for each new subtree, in creation order (parents are made before children).
+    for (const ObjectId id : made) {
+        auto* g = dynamic_cast<GameObject*>(Resolve(id));
+        if (g == nullptr) continue;
+        Transform* p = g->transform().parent();
+        if (p != nullptr && madeSet.count(&p->gameObject()) != 0) continue;
+        ActivateSubtree(*g);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Frame
+
+void World::Step(double unscaledDelta) {
+    CheckMainThread("World.Step");
+    if (inFrame_) {
+        Debug::LogError("World.Step was called during a frame; ignored.");
+        return;
+    }
+    if (gCurrent != this) {
+        Debug::LogError("World.Step was called on a world that is not current; ignored.");
+        return;
+    }
+    inFrame_ = true;
+    ++framesStepped_;
+    Time::BeginFrame(unscaledDelta);
+    beforeFrame.Run();
+    RunStartPass();
+    const int steps = Time::FixedStepsDue();
+    for (int i = 0; i < steps; ++i) {
+        Time::ConsumeFixedStep();
+        RunPass(&Component::FixedUpdate, "FixedUpdate");
+        runner_->RunFixedPhase();
+    }
+    RunPass(&Component::Update, "Update");
+    runner_->RunUpdatePhase();
+    RunPass(&Component::LateUpdate, "LateUpdate");
+    guiBegin.Run();
+    RunPass(&Component::OnGUI, "OnGUI");
+    guiEnd.Run();
+    render.Run();
+    runner_->RunEndOfFramePhase();
+    FlushDestroyQueue();
+    RunEndOfFrameWork();
+    inFrame_ = false;
+    afterFrame.Run();
+}
+
+void World::RunEndOfFrameWork() {
+    std::vector<std::function<void()>> work;
+    work.swap(endOfFrameWork_);
+    for (auto& fn : work) {
+        try {
+            fn();
+        } catch (...) {
+            Debug::LogException(std::current_exception());
+        }
+    }
+    if (!frameOperations_.empty()) {
+        std::vector<std::function<bool()>> ops;
+        ops.swap(frameOperations_);
+        std::vector<std::function<bool()>> keep;
+        for (auto& op : ops) {
+            bool done = true;
+            try {
+                done = op();
+            } catch (...) {
+                Debug::LogException(std::current_exception());
+            }
+            if (!done) keep.push_back(std::move(op));
+        }
+        keep.insert(keep.end(), std::make_move_iterator(frameOperations_.begin()),
+                    std::make_move_iterator(frameOperations_.end()));
+        frameOperations_.swap(keep);
+    }
+}
+
+void World::RunAtEndOfFrame(std::function<void()> fn) {
+    if (!inFrame_) {
+        fn();
+        return;
+    }
+    endOfFrameWork_.push_back(std::move(fn));
+}
+
+void World::AddFrameOperation(std::function<bool()> advance) { frameOperations_.push_back(std::move(advance)); }
+
+void World::Boot(std::string_view firstScene) {
+    if (booted_) return;
+    booted_ = true;
+    StartupHooks::Run(StartupPhase::BeforeFirstScene);
+    if (!firstScene.empty()) SceneManager::LoadScene(firstScene, LoadSceneMode::Single);
+    StartupHooks::Run(StartupPhase::AfterFirstScene);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Scenes
+
+World::SceneRecord* World::FindScene(int handle) {
+    for (auto& s : scenes_) {
+        if (s->handle == handle) return s.get();
+    }
+    return nullptr;
+}
+
+World::SceneRecord& World::CreateSceneRecord(std::string name) {
+    auto rec = std::make_unique<SceneRecord>();
+    rec->handle = nextSceneHandle_++;
+    rec->name = std::move(name);
+    SceneRecord& r = *rec;
+    scenes_.push_back(std::move(rec));
+    return r;
+}
+
+std::vector<World::SceneRecord*> World::SceneRecords() {
+    std::vector<SceneRecord*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+World::SceneRecord& World::ActiveSceneRecord() {
+    if (SceneRecord* s = FindScene(activeScene_)) return *s;
+    for (auto& s : scenes_) {
+        if (!s->persistent) {
+            activeScene_ = s->handle;
+            return *s;
+        }
+    }
+    SceneRecord& r = CreateSceneRecord("Untitled");
+    r.loaded = true;
+    activeScene_ = r.handle;
+    return r;
+}
+
+void World::SetActiveSceneHandle(int handle) { activeScene_ = handle; }
+
+World::SceneRecord& World::PersistentScene() {
+    if (SceneRecord* s = FindScene(persistentScene_)) return *s;
+    SceneRecord& r = CreateSceneRecord("DontDestroyOnLoad");
+    r.persistent = true;
+    r.loaded = true;
+    persistentScene_ = r.handle;
+    return r;
+}
+
+void World::UnloadSceneNow(int handle) {
+    SceneRecord* s = FindScene(handle);
+    if (s == nullptr) return;
+    std::vector<ObjectId> roots;
+    for (GameObject* g : s->roots) roots.push_back(g->id_);
+    for (const ObjectId id : roots) {
+        if (auto* g = dynamic_cast<GameObject*>(Resolve(id))) DestroyGameObjectNow(*g);
+    }
+    // Objects the destroy calls made in this scene go too (a few rounds at most).
+    for (int round = 0; round < 8 && s->roots.size() > 0; ++round) {
+        roots.clear();
+        for (GameObject* g : s->roots) roots.push_back(g->id_);
+        for (const ObjectId id : roots) {
+            if (auto* g = dynamic_cast<GameObject*>(Resolve(id))) DestroyGameObjectNow(*g);
+        }
+    }
+    s->loaded = false;
+    sceneUnloaded_.Invoke(Scene(handle));
+    std::erase_if(scenes_, [handle](const std::unique_ptr<SceneRecord>& r) { return r->handle == handle; });
+    CompactComponentList();
+}
+
+void World::MoveToScene(GameObject& go, int sceneHandle) {
+    SceneRecord* to = FindScene(sceneHandle);
+    if (to == nullptr) return;
+    if (go.transform().parent() != nullptr) return;
+    if (SceneRecord* from = FindScene(go.sceneHandle_)) std::erase(from->roots, &go);
+    to->roots.push_back(&go);
+    std::vector<GameObject*> stack{&go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->sceneHandle_ = sceneHandle;
+        for (Transform* t : g->transform().Children()) stack.push_back(&t->gameObject());
+    }
+}
+
+void World::Attach(GameObject& go, Transform* newParent) {
+    Transform& t = go.transform();
+    if (Transform* old = t.parent_) {
+        std::erase(old->children_, &t);
+    } else if (SceneRecord* s = FindScene(go.sceneHandle_)) {
+        std::erase(s->roots, &go);
+    }
+    int scene = go.sceneHandle_;
+    if (newParent != nullptr) {
+        newParent->children_.push_back(&t);
+        t.parent_ = newParent;
+        scene = newParent->gameObject().sceneHandle_;
+    } else {
+        t.parent_ = nullptr;
+        SceneRecord* s = FindScene(go.sceneHandle_);
+        if (s == nullptr) s = &ActiveSceneRecord();
+        s->roots.push_back(&go);
+        scene = s->handle;
+    }
+    std::vector<GameObject*> stack{&go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->sceneHandle_ = scene;
+        for (Transform* c : g->transform().children_) stack.push_back(&c->gameObject());
+    }
+}
+
+void World::InvokeHierarchyCall(Component& c, bool children) {
+    World* w = gCurrent;
+    if (w == nullptr || !c.awoken_ || c.destroyed_) return;
+    if (children) w->Invoke(c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
+    else w->Invoke(c, "OnTransformParentChanged", &Component::OnTransformParentChanged);
+}
+
+const std::vector<std::string>& World::BuildSceneNames() {
+    if (buildScenesRead_) return buildScenes_;
+    buildScenesRead_ = true;
+    const std::filesystem::path file = config_.contentDir / "BuildScenes.json";
+    std::ifstream in(file);
+    if (!in) {
+        Debug::LogError("Build scene list missing: " + file.string());
+        return buildScenes_;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        Debug::LogError(file.string() + ": the build scene list must be a JSON list of scene names");
+        return buildScenes_;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_string()) {
+            Debug::LogError(file.string() + ": entry " + std::to_string(i) + " is not a scene name");
+            continue;
+        }
+        buildScenes_.push_back(j[i].get<std::string>());
+    }
+    return buildScenes_;
+}
+
+}  // namespace engine
