@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/data/json.h"
+#include "framework/settings/AudioGroupSettings.h"
+#include "framework/settings/Languages.h"
+#include "framework/settings/PathInfo.h"
+#include "framework/settings/TextFormat.h"
+#include "framework/settings/TransitionMethod.h"
+
+namespace Nuvik {
+
+/// Marks a field that holds a bundle index, for the editor. No behaviour in the app.
+struct BundleIndexAttribute {};
+
+/// The project settings asset, shipped as the resource "ProjectSettings" (a JSON object whose keys are
+/// the field names below). A fresh object carries the defaults; a stored asset overrides the keys it
+/// holds. Readers take fields directly from `NuvikSettings::settings()`; nothing writes it at run time.
+class NuvikSettingsData {
+public:
+    /// The key code F12 in the engine's key numbering.
+    static constexpr int kKeyCodeF12 = 293;
+
+    NuvikSettingsData();
+    virtual ~NuvikSettingsData() = default;
+    NuvikSettingsData(const NuvikSettingsData&) = default;
+    NuvikSettingsData& operator=(const NuvikSettingsData&) = default;
+
+    // Fields, in declaration order; the stored names are exactly these.
+    std::string click_btn_sound = "Button - Click";
+    bool audio_controller_debug = false;
+    Languages::Language audio_standard_lang = Languages::Language::Russian;
+    std::vector<Audio::AudioGroupSettings> audio_groups;
+    std::string android_analytics_id;
+    std::string ios_analytics_id;
+    std::string ads_target_group;
+    bool scene_loader_debug = false;
+    /// Seconds.
+    float transition_duration = 0.5f;
+    std::string first_scene_name = "MainMenu";
+    std::string video_player_scene_name = "VideoPlayer";
+    TransitionMethod transition_method = TransitionMethod::Tween;
+    std::vector<Languages::Language> available_languages;
+    std::vector<Languages::Language> localized_local_storage;
+    TextFormat locale_text_format = TextFormat::none;
+    PathInfo localized_text_path{"LanguageText/Text", ""};
+    bool asset_bundle_storage_enabled = false;
+    std::string global_bundle_storage_path;
+    /// 4294967295: no version folder; 0: the app's version number; anything else: the version.
+    std::uint32_t custom_global_assets_version = PathInfo::without_version_folder;
+    std::vector<PathInfo> asssetbundle_pathes;
+    std::uint8_t popul_notify_style = 1;
+    std::string popul_notify_background_res;
+    bool experimental_logic = false;
+    bool portrait_orientation_only = false;
+    /// Copied into `AwakeStatic::enabled` when the asset loads.
+    bool static_awake_initialization = true;
+    /// A key code in the engine's key numbering.
+    int resized_capture_hotkey = kKeyCodeF12;
+    bool locking_capture_aspects = false;
+    /// The key of the string encryption helper (`Utility::EncryptionTool`): 32 ASCII characters.
+    std::string encryption_key;
+
+    /// `ios_analytics_id` on iOS, `android_analytics_id` on Android, "" elsewhere.
+    std::string analytics_id() const;
+    /// 1 when `custom_global_assets_version` is 4294967295; the app's version number when it is 0; else
+    /// the value.
+    std::uint32_t global_assets_version() const;
+    /// "" when this asset's `custom_global_assets_version` is 4294967295; else the loaded asset's
+    /// `global_assets_version` as decimal text.
+    std::string global_assets_version_folder() const;
+
+    /// Visits the stored fields (JSON mapping).
+    void Fields(engine::JsonMapper& m);
+};
+
+namespace Linker {
+/// The game's asset type for "ProjectSettings"; read as a NuvikSettingsData.
+class ProjectSettingsContainer : public NuvikSettingsData {};
+}  // namespace Linker
+
+}  // namespace Nuvik
