@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ Registry& Loaded() {
 }  // namespace
 
 std::filesystem::path SortingLayer::DefaultFile() {
-    return std::filesystem::path(ZP_DEFAULT_CONTENT_DIR) / "SortingLayers.json";
+    return Resources::ContentRoot() / "SortingLayers.json";
 }
 
 void SortingLayer::SetLayerNames(const std::vector<std::string>& names) { Store(names, "SetLayerNames"); }

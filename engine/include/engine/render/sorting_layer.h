@@ -46,7 +46,7 @@ struct SortingLayer {
     static bool LoadFromFile(const std::filesystem::path& file);
     /// The same from text; `sourceName` names it in errors.
     static bool LoadFromJson(std::string_view json, std::string_view sourceName);
-    /// The file loaded on first use: <content folder>/SortingLayers.json.
+    /// The file loaded on first use: <content folder>/SortingLayers.json (Resources::ContentRoot).
     static std::filesystem::path DefaultFile();
 };
 
