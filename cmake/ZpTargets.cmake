@@ -2,7 +2,7 @@
 
 add_library(zp_options INTERFACE)
 target_compile_options(zp_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
   -fno-fast-math)
 if(ZP_WARNINGS_AS_ERRORS)
   target_compile_options(zp_options INTERFACE -Werror)

@@ -94,7 +94,7 @@ Routine Body(std::vector<std::string>* log) {
 TEST(Routine, MoveNextStepsANeverStartedRoutineWithoutTheRunner) {
     std::vector<std::string> log;
     Routine r = Body(&log);
-    EXPECT_EQ(r.Name().rfind("{anonymous}::Body(", 0), 0u) << r.Name();
+    EXPECT_EQ(r.Name(), "Body") << "the default name is the coroutine function's name";
 
     ASSERT_TRUE(r.MoveNext());
     EXPECT_EQ(r.Current().kind(), Kind::GameSeconds);

@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <variant>
@@ -158,9 +157,9 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        /// The default debug name is the coroutine function's signature.
-        explicit promise_type(std::source_location where = std::source_location::current()) noexcept
-            : function(where.function_name()) {}
+        /// The default debug name is the coroutine function's name (`__builtin_FUNCTION`, which both
+        /// g++ and clang offer; clang 14 has no std::source_location).
+        explicit promise_type(const char* where = __builtin_FUNCTION()) noexcept : function(where) {}
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
