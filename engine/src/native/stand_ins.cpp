@@ -214,6 +214,11 @@ void StandInBridge::AddFactory(const std::string& className, Factory factory) {
     Factories()[className] = std::move(factory);
 }
 
+void StandInBridge::RemoveFactory(const std::string& className) {
+    std::lock_guard lock(FactoryMutex());
+    Factories().erase(className);
+}
+
 void StandInBridge::RegisterClass(std::shared_ptr<StandInClass> standIn) {
     if (!standIn) return;
     std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -202,14 +203,15 @@ public:
         JsonReadResult result;
         auto j = Parse(text, sourceName, &result, options.logErrors);
         if (!j) return result;
-        return FromJsonOverwrite(*j, record, sourceName, options, std::move(result));
+        return ReadInto(*j, record, sourceName, options, std::move(result));
     }
 
     /// Overwrites the record's fields with the keys present in a parsed JSON object.
-    template <class T>
-    static JsonReadResult FromJsonOverwrite(const nlohmann::json& j, T& record, std::string_view sourceName,
+    template <class J, class T>
+        requires std::same_as<J, nlohmann::json>
+    static JsonReadResult FromJsonOverwrite(const J& j, T& record, std::string_view sourceName,
                                             const JsonReadOptions& options = {}) {
-        return FromJsonOverwrite(j, record, sourceName, options, JsonReadResult{});
+        return ReadInto(j, record, sourceName, options, JsonReadResult{});
     }
 
     /// A default-constructed record overwritten from the text.
@@ -238,8 +240,8 @@ public:
 
 private:
     template <class T>
-    static JsonReadResult FromJsonOverwrite(const nlohmann::json& j, T& record, std::string_view sourceName,
-                                            const JsonReadOptions& options, JsonReadResult result) {
+    static JsonReadResult ReadInto(const nlohmann::json& j, T& record, std::string_view sourceName,
+                                   const JsonReadOptions& options, JsonReadResult result) {
         static_assert(kIsJsonRecord<T>, "FromJsonOverwrite needs a record type");
         JsonMapper reader(j, std::string(sourceName), options, &result);
         if (!j.is_object()) {

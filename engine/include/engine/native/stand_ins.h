@@ -124,6 +124,8 @@ public:
     /// Process-wide: every StandInBridge made afterwards also holds this class. Modules with native
     /// classes of their own register their stand-ins here once at start-up (or per test).
     static void AddFactory(const std::string& className, Factory factory);
+    /// Takes a class out of the process-wide list (bridges already made keep it).
+    static void RemoveFactory(const std::string& className);
 
     /// Adds or replaces a class in this bridge.
     void RegisterClass(std::shared_ptr<StandInClass> standIn);
