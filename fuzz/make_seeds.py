@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Writes the small seed inputs of the fuzz targets (run once; the results are committed)."""
+import json
+import os
+import struct
+import zlib
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def png(width, height, rgba_rows, color_type=6, interlace=0):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rgba_rows)
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, interlace)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+# Preferences: the stored form, and a few near misses.
+put("prefs_fuzz", "valid.json", json.dumps({"format": "zundapaint-prefs", "version": 1, "entries": {
+    "counter": {"type": "int", "value": 3}, "volume": {"type": "float", "value": 0.25},
+    "nan": {"type": "float", "value": "NaN"}, "SpriteName": {"type": "string", "value": "PaintImage"}}}))
+put("prefs_fuzz", "wrong_types.json", '{"format":"zundapaint-prefs","version":1,"entries":{"a":{"type":"int","value":"x"},"b":5}}')
+put("prefs_fuzz", "truncated.json", '{"format":"zundapaint-prefs","version":1,"entries":{"a":{"type":"in')
+
+# Records: every field kind.
+put("json_record_fuzz", "full.json", json.dumps({"enabled": False, "count": 7, "ticks": -9223372036854775807,
+    "duration": 1.5, "precise": 1e300, "first_scene_name": "Painter", "mode": "Instant",
+    "inner": {"flag": True, "volume": 0.1, "name": "FX"},
+    "groups": [{"flag": True}, {"volume": "loud"}], "names": ["a", "b"], "numbers": [1, 2.5, "3"]}))
+put("json_record_fuzz", "mismatch.json", '{"count": "many", "mode": 17, "groups": {}, "inner": []}')
+
+# Images: a tiny RGBA PNG, a grey PNG, an interlaced one, and a truncated one.
+rows = [b"".join(bytes([x * 60, y * 60, 128, 255]) for x in range(4)) for y in range(3)]
+put("image_fuzz", "rgba.png", png(4, 3, rows))
+put("image_fuzz", "grey.png", png(2, 2, [b"\x10\x20", b"\x30\x40"], color_type=0))
+put("image_fuzz", "interlaced.png", png(4, 3, rows, interlace=1))
+put("image_fuzz", "truncated.png", png(4, 3, rows)[:40])
+# A minimal baseline JPEG header fragment (the decoder must refuse it cleanly).
+put("image_fuzz", "jpeg_head.jpg", bytes([0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10]) + b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9")
+
+# Templates: an object tree with components, references and an event.
+put("template_fuzz", "tree.json", json.dumps({"name": "Panel", "active": True,
+    "rectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    "children": [{"name": "Child", "transform": {"localPosition": [1, 2, 0]}, "children": [{"name": "Leaf"}]},
+                 {"name": "Other", "active": False}]}))
+put("template_fuzz", "bad.json", '{"name": 5, "children": [1, {"children": "x"}]}')
