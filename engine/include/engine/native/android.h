@@ -42,17 +42,17 @@ public:
 
     JavaValue() = default;
     static JavaValue Null() { return JavaValue(); }
-    static JavaValue Bool(bool v) { return JavaValue(Storage(v)); }
-    static JavaValue Int(std::int32_t v) { return JavaValue(Storage(v)); }
-    static JavaValue Long(std::int64_t v) { return JavaValue(Storage(v)); }
-    static JavaValue Float(float v) { return JavaValue(Storage(v)); }
-    static JavaValue Double(double v) { return JavaValue(Storage(v)); }
-    static JavaValue String(std::string v) { return JavaValue(Storage(std::move(v))); }
-    static JavaValue IntArray(std::vector<std::int32_t> v) { return JavaValue(Storage(std::move(v))); }
-    static JavaValue StringArray(std::vector<std::string> v) { return JavaValue(Storage(std::move(v))); }
+    static JavaValue Bool(bool v) { return JavaValue(std::in_place, v); }
+    static JavaValue Int(std::int32_t v) { return JavaValue(std::in_place, v); }
+    static JavaValue Long(std::int64_t v) { return JavaValue(std::in_place, v); }
+    static JavaValue Float(float v) { return JavaValue(std::in_place, v); }
+    static JavaValue Double(double v) { return JavaValue(std::in_place, v); }
+    static JavaValue String(std::string v) { return JavaValue(std::in_place, std::move(v)); }
+    static JavaValue IntArray(std::vector<std::int32_t> v) { return JavaValue(std::in_place, std::move(v)); }
+    static JavaValue StringArray(std::vector<std::string> v) { return JavaValue(std::in_place, std::move(v)); }
     static JavaValue Object(NativeHandlePtr v) {
         if (!v) return JavaValue();
-        return JavaValue(Storage(std::move(v)));
+        return JavaValue(std::in_place, std::move(v));
     }
 
     /// Void for null; Object for handles.
@@ -72,7 +72,9 @@ public:
     friend bool operator==(const JavaValue& a, const JavaValue& b) { return a.storage_ == b.storage_; }
 
 private:
-    explicit JavaValue(Storage s) : storage_(std::move(s)) {}
+    // Builds the stored alternative in place (no variant temporaries to move).
+    template <class T>
+    JavaValue(std::in_place_t, T&& v) : storage_(std::in_place_type<std::decay_t<T>>, std::forward<T>(v)) {}
     Storage storage_;
 };
 
