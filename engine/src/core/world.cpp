@@ -246,7 +246,9 @@ void World::ComponentAdded(Component& c) {
 
 void World::Refresh(Component& c, bool objectDeactivating) {
     (void)objectDeactivating;
-    const bool should = c.awoken_ && !c.destroyed_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
+    // A component waiting for destruction is never switched on again (a duplicate service that
+    // destroys itself in Awake gets no OnEnable).
+    const bool should = c.awoken_ && !c.destroyed_ && !c.pendingDestroy_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
                         !c.gameObject_->tornDown_ && c.gameObject_->activeInHierarchy();
     if (should && !c.enabledState_) {
         c.enabledState_ = true;

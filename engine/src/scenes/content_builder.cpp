@@ -86,7 +86,9 @@ Object* ContentBuilder::Resolve(const json& ref, std::string& error) const {
     if (ref.is_object() && ref.contains("$local")) {
         const json& path = ref["$local"];
         bool wellFormed = path.is_array() && !path.empty();
-        for (std::size_t i = 0; wellFormed && i < path.size(); ++i) wellFormed = path[i].is_number_unsigned();
+        for (std::size_t i = 0; wellFormed && i < path.size(); ++i) {
+            wellFormed = path[i].is_number_integer() && path[i].get<long long>() >= 0;
+        }
         if (!wellFormed || (ref.contains("$type") && !ref["$type"].is_string()) ||
             (ref.contains("$rank") && !ref["$rank"].is_number_integer())) {
             error = "bad local reference";
