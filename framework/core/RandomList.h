@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
+#include <ranges>
 #include <vector>
 
 #include "framework/core/Utils.h"
@@ -23,6 +25,7 @@ public:
     explicit RandomList(std::size_t capacity) { this->reserve(capacity); }
     RandomList(std::initializer_list<T> items) : std::vector<T>(items) {}
     template <class Collection>
+        requires std::ranges::range<Collection>
     explicit RandomList(const Collection& items) : std::vector<T>(std::begin(items), std::end(items)) {}
 
     /// The position handed out last.

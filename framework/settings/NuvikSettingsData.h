@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/data/json.h"
+#include "engine/input/key_code.h"
 #include "framework/settings/AudioGroupSettings.h"
 #include "framework/settings/Languages.h"
 #include "framework/settings/PathInfo.h"
@@ -21,9 +22,6 @@ struct BundleIndexAttribute {};
 /// holds. Readers take fields directly from `NuvikSettings::settings()`; nothing writes it at run time.
 class NuvikSettingsData {
 public:
-    /// The key code F12 in the engine's key numbering.
-    static constexpr int kKeyCodeF12 = 293;
-
     NuvikSettingsData();
     virtual ~NuvikSettingsData() = default;
     NuvikSettingsData(const NuvikSettingsData&) = default;
@@ -58,8 +56,7 @@ public:
     bool portrait_orientation_only = false;
     /// Copied into `AwakeStatic::enabled` when the asset loads.
     bool static_awake_initialization = true;
-    /// A key code in the engine's key numbering.
-    int resized_capture_hotkey = kKeyCodeF12;
+    engine::KeyCode resized_capture_hotkey = engine::KeyCode::F12;
     bool locking_capture_aspects = false;
     /// The key of the string encryption helper (`Utility::EncryptionTool`): 32 ASCII characters.
     std::string encryption_key;
