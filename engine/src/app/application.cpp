@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 
@@ -201,6 +202,7 @@ void Application::NotifyPause(bool paused) {
         return c;
     });
     if (changed) RaiseGuarded(PauseEvent(), "pause", paused);
+    if (changed && paused && PlayerPrefs::HasUnsavedChanges()) (void)PlayerPrefs::Save();
 }
 
 void Application::NotifyFocus(bool focused) {
@@ -218,7 +220,9 @@ void Application::NotifyQuitting() {
         s.quittingRaised = true;
         return f;
     });
-    if (first) RaiseGuarded(QuittingEvent(), "quitting");
+    if (!first) return;
+    RaiseGuarded(QuittingEvent(), "quitting");
+    if (PlayerPrefs::HasUnsavedChanges()) (void)PlayerPrefs::Save();
 }
 
 void Application::Quit(int exitCode) {

@@ -5,6 +5,7 @@
 
 #include "engine/app/application.h"
 #include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -80,6 +81,32 @@ TEST_F(ApplicationTest, PlatformEventsUpdateTheStateAndAreRaisedOnChangesOnly) {
     Application::NotifyQuitting();
     Application::NotifyQuitting();
     EXPECT_EQ(seen, (std::vector<std::string>{"pause", "blur", "focus", "resume", "quit"}));
+}
+
+TEST_F(ApplicationTest, PausingAndQuittingSaveUnsavedPreferences) {
+    const auto folder = std::filesystem::temp_directory_path() / "zp-app-prefs-test";
+    std::filesystem::remove_all(folder);
+    engine::PlayerPrefs::ResetForTests(folder);
+    int pauses = 0;
+    Application::pauseChanged() += [&pauses](bool paused) {
+        if (paused && ++pauses == 1) engine::PlayerPrefs::SetInt("setByHandler", 1);
+    };
+
+    Application::NotifyPause(true);
+    EXPECT_EQ(engine::PlayerPrefs::SaveCount(), 1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+    Application::NotifyPause(false);
+    Application::NotifyPause(true);  // nothing new to save
+    EXPECT_EQ(engine::PlayerPrefs::SaveCount(), 1);
+
+    engine::PlayerPrefs::SetString("last", "words");
+    Application::NotifyQuitting();
+    EXPECT_EQ(engine::PlayerPrefs::SaveCount(), 2);
+    engine::PlayerPrefs::ResetForTests(folder);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("last"), "words");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("setByHandler"), 1);
+    engine::PlayerPrefs::ResetForTests();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ApplicationTest, AThrowingHandlerIsLoggedNotPassedOn) {

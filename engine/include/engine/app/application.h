@@ -124,7 +124,8 @@ public:
     /// The app runner (or a test) reports the platform's events; each updates the state, then raises
     /// the event. An exception from a handler is caught and logged here (it ends that delivery, as for
     /// every plain event). NotifyPause and NotifyFocus raise only on a change; NotifyQuitting raises
-    /// `quitting` only once per run.
+    /// `quitting` only once per run. After the handlers of a pause (true) and of quitting have run,
+    /// unsaved player preferences are saved, so nothing set before the app goes away is lost.
     static void NotifyPause(bool paused);
     static void NotifyFocus(bool focused);
     static void NotifyQuitting();
