@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/textures/texture2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/fwd.h"
+
+namespace engine {
+
+class RenderDevice;
+class TextureCache;
+
+/// A canvas batch of the last UI pass: a root canvas, or a nested canvas that overrides sorting,
+/// with its graphics in draw order (pre-order over its hierarchy; nested canvases that override
+/// sorting form their own batches).
+struct CanvasBatch {
+    Ref<Canvas> canvas;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    /// Sorting layer value (0 for "Default"; camera and world canvases).
+    int sortingLayer = 0;
+    float planeDistance = 0.0f;
+    /// Draw order: graphics drawn later cover earlier ones.
+    std::vector<Ref<Graphic>> graphics;
+    /// The nearest clipping rectangle (screen pixels) of each graphic, when a mask is above it.
+    std::vector<bool> clipped;
+    std::vector<Rect> clipRects;
+    /// Masks with showMaskGraphic false: their graphic is skipped when drawing (kept for raycasts).
+    std::vector<bool> hidden;
+};
+
+/// The once-a-frame UI layout and ordering pass.
+///
+/// Run: for every root canvas (enabled, active) — apply its CanvasScaler, size a screen-space root to
+/// screen / scaleFactor (see Canvas), lay out its layout groups and fitters (sizes children-first,
+/// then rectangles parents-first, width before height), then collect its batches. Batches are then
+/// put in draw order: camera and world canvases first (by sorting layer, sorting order, farther
+/// plane first), then overlay canvases by sorting order; ties keep hierarchy order.
+/// The event system runs the pass before it processes input; the renderer before it draws.
+class UIPass {
+public:
+    /// Runs the pass for a screen of `screenSize` pixels.
+    static void Run(Vector2Int screenSize);
+    /// Runs the pass for the engine's Screen size.
+    static void Run();
+    /// The batches of the last pass, in draw order.
+    static const std::vector<CanvasBatch>& Batches();
+    /// Lays out the subtree at `root` (what LayoutRebuilder does).
+    static void LayoutSubtree(RectTransform& root);
+};
+
+/// Turns graphics into draw items for one batch. Graphics call it from PopulateDraw.
+///
+/// Positions are given in the graphic's world space (screen pixels under screen-space canvases);
+/// the builder maps them to the screen, applies the batch's clip rectangle and sets the item's
+/// sorting keys.
+class UIDrawBuilder {
+public:
+    UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch);
+
+    /// Adds a quad covering the world-space corners (bottom-left, bottom-right, top-right, top-left)
+    /// showing `source` of `texture` (texture pixels; null texture: a solid quad) in `color`.
+    void AddQuad(Texture2D* texture, Rect source, const std::array<Vector3, 4>& corners, Color color);
+    /// Adds an upright quad over `localRect` of `space` (e.g. the graphic's RectTransform).
+    void AddLocalQuad(const Transform& space, Texture2D* texture, Rect source, Rect localRect, Color color);
+    /// Maps a world-space point of the current batch to screen pixels.
+    Vector2 ToScreen(Vector3 world) const;
+    /// Screen pixels per canvas unit of the batch (its root canvas's scale factor).
+    float pixelScale() const { return pixelScale_; }
+    /// Clip for the items of the graphic being drawn (the UI renderer sets it per graphic).
+    void SetClip(bool clip, Rect screenRect);
+    /// An offset in canvas units added to everything added next (shadows and outlines).
+    void SetOffset(Vector2 offset) { offset_ = offset; }
+    /// The texture cache (null when drawing only into a list without a device).
+    TextureCache* textures() const { return textures_; }
+
+private:
+    TextureCache* textures_;
+    DrawList& out_;
+    const CanvasBatch& batch_;
+    float pixelScale_ = 1.0f;
+    bool clip_ = false;
+    RectInt clipRect_{};
+    Vector2 offset_{};
+};
+
+/// Draws canvases through the render module.
+class UIRenderer {
+public:
+    /// Runs the pass and appends the items of camera and world canvases to `world` (sorting layer,
+    /// order and plane distance as the item keys, so the world list's sort interleaves them with
+    /// sprites).
+    static void CollectWorldCanvases(TextureCache* textures, DrawList& world);
+    /// Appends the items of overlay canvases to `overlay`, in draw order (layer 0, order = the
+    /// canvas's sorting order; a stable sort keeps them). Uses the last pass: call after
+    /// CollectWorldCanvases or UIPass::Run in the same frame.
+    static void CollectOverlay(TextureCache* textures, DrawList& overlay);
+    /// Runs the pass and draws every canvas over what the device holds (no clear): camera and
+    /// world canvases first, then overlays. For apps and tests without a world renderer.
+    static void DrawAll(RenderDevice& device, TextureCache& textures);
+};
+
+}  // namespace engine
