@@ -12,6 +12,7 @@
 #include "engine/core/startup.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
 #include "engine/scenes/template.h"
@@ -106,6 +107,9 @@ HookList& World::WorldDestroying() {
 }
 
 World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this_thread::get_id()) {
+    previousContentRoot_ = Resources::ContentRoot();
+    if (config_.contentDir.empty()) config_.contentDir = previousContentRoot_;
+    else Resources::SetContentRoot(config_.contentDir);
     previous_ = gCurrent;
     gCurrent = this;
     previousRunner_ = RoutineRunner::Current();
@@ -127,6 +131,7 @@ World::~World() {
     if (RoutineRunner::Current() == runner_.get()) RoutineRunner::SetCurrent(previousRunner_);
     runner_.reset();
     if (gCurrent == this) gCurrent = previous_;
+    Resources::SetContentRoot(previousContentRoot_);
 }
 
 World* World::Current() { return gCurrent; }

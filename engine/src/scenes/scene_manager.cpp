@@ -6,6 +6,7 @@
 #include "content_builder.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/scenes/scene.h"
 #include "engine/scenes/template.h"
@@ -78,6 +79,14 @@ World* RequireWorld(const char* what) {
 
 std::string SceneResource(std::string_view name) { return "Scenes/" + std::string(name); }
 
+// The scene's file inside the content folder, or empty when it is missing or leads outside (the
+// latter logged by Resources).
+std::string SceneFile(std::string_view name) {
+    if (!Resources::IsValidPath(SceneResource(name))) return {};
+    const auto file = Resources::Resolve(SceneResource(name), {".json"});
+    return file ? file->string() : std::string();
+}
+
 // Checks that a scene can be loaded; logs why not.
 bool Loadable(World& w, std::string_view name) {
     const auto& build = w.BuildSceneNames();
@@ -86,10 +95,9 @@ bool Loadable(World& w, std::string_view name) {
                         "' couldn't be loaded because it is not in the build's scene list (BuildScenes.json).");
         return false;
     }
-    const std::string file = ContentFilePath(SceneResource(name), ".json");
-    if (file.empty() || !std::filesystem::is_regular_file(file)) {
+    if (SceneFile(name).empty()) {
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because its file is missing: " +
-                        (file.empty() ? SceneResource(name) + ".json" : file));
+                        SceneResource(name) + ".json");
         return false;
     }
     return true;
@@ -98,7 +106,7 @@ bool Loadable(World& w, std::string_view name) {
 // Reads and checks a scene file; logs and returns nullopt when it is unusable.
 std::optional<nlohmann::json> ReadScene(std::string_view name) {
     const std::string resource = SceneResource(name) + ".json";
-    const std::string file = ContentFilePath(SceneResource(name), ".json");
+    const std::string file = SceneFile(name);
     std::string error;
     auto doc = detail::ReadJsonFile(file, error);
     if (!doc) {
@@ -359,8 +367,7 @@ int SceneManager::BuildIndexOf(std::string_view sceneName) {
 bool SceneManager::CanLoad(std::string_view sceneName) {
     World* w = World::Current();
     if (w == nullptr || BuildIndexOf(sceneName) < 0) return false;
-    const std::string file = ContentFilePath(SceneResource(sceneName), ".json");
-    return !file.empty() && std::filesystem::is_regular_file(file);
+    return !SceneFile(sceneName).empty();
 }
 
 void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {

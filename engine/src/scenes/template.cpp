@@ -5,24 +5,15 @@
 #include "content_builder.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 
 namespace engine {
 
 std::string ContentFilePath(std::string_view resourcePath, std::string_view extension) {
-    if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find('\\') != std::string_view::npos ||
-        resourcePath.find('\0') != std::string_view::npos || resourcePath.find(':') != std::string_view::npos) {
-        return {};
-    }
-    std::string_view rest = resourcePath;
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (part == "..") return {};
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    }
+    if (!Resources::IsValidPath(resourcePath)) return {};
     const World* w = World::Current();
-    const std::filesystem::path root = w != nullptr ? w->config().contentDir : std::filesystem::path(ZP_DEFAULT_CONTENT_DIR);
+    const std::filesystem::path root = w != nullptr ? w->config().contentDir : Resources::ContentRoot();
     return (root / (std::string(resourcePath) + std::string(extension))).string();
 }
 
@@ -49,13 +40,17 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
         const auto it = cache.find(resourcePath);
         if (it != cache.end()) return it->second;
     }
-    const std::string file = ContentFilePath(resourcePath, ".json");
-    if (file.empty()) {
+    if (!Resources::IsValidPath(resourcePath)) {
         Debug::LogError("Template path refused (it must stay inside the content folder): '" + std::string(resourcePath) + "'");
         return nullptr;
     }
+    // Resolving also refuses (and logs) files whose real location is outside the content folder.
+    const auto resolved = Resources::Resolve(resourcePath, {".json"});
+    const std::string file = ContentFilePath(resourcePath, ".json");
+    std::error_code ec;
+    if (!resolved && std::filesystem::exists(file, ec)) return nullptr;  // it leads outside (logged)
     std::string error;
-    auto json = detail::ReadJsonFile(file, error);
+    auto json = detail::ReadJsonFile(resolved ? resolved->string() : file, error);
     if (!json) {
         Debug::LogError(std::string(resourcePath) + ".json: " + error + " (" + file + ")");
         return nullptr;

@@ -25,8 +25,10 @@ class AsyncOperation;
 
 /// How a world is set up.
 struct WorldConfig {
-    /// Root of the content folder (scenes, templates, assets by resource path).
-    std::filesystem::path contentDir = ZP_DEFAULT_CONTENT_DIR;
+    /// Root of the content folder (scenes, templates, assets by resource path). Empty: the io
+    /// module's content folder (Resources::ContentRoot). A world makes its folder the Resources
+    /// content root while it lives and restores the previous one afterwards.
+    std::filesystem::path contentDir;
     /// Persistent data folder (saves, preferences); empty lets the io module choose.
     std::filesystem::path persistentDataDir;
     /// Temporary cache folder; empty lets the io module choose.
@@ -246,6 +248,7 @@ private:
     std::thread::id thread_;
     std::unique_ptr<RoutineRunner> runner_;
     RoutineRunner* previousRunner_ = nullptr;
+    std::filesystem::path previousContentRoot_;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -39,7 +39,8 @@ private:
 };
 
 /// Where a resource path leads in the content folder: `contentDir / (path + extension)`. Empty when the
-/// path is absolute, contains a ".." part or a backslash, or is empty.
+/// path has no valid resource form (Resources::IsValidPath: absolute, "..", ".", empty parts,
+/// backslashes).
 std::string ContentFilePath(std::string_view resourcePath, std::string_view extension);
 
 }  // namespace engine
