@@ -8,16 +8,10 @@
 #include "engine/events/delegate.h"
 #include "engine/events/event.h"
 #include "engine/math/math.h"
+#include "engine/ui/fwd.h"
 
 namespace engine {
-class Canvas;
 class Font;
-class Image;
-class Text;
-class Button;
-class Toggle;
-class InputField;
-enum class RenderMode;
 }  // namespace engine
 
 namespace Nuvik {
