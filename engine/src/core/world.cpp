@@ -176,6 +176,7 @@ void World::Unregister(Object& obj) {
     s.generation = 0;
     freeSlots_.push_back(id.index);
     --liveObjects_;
+    staleComponents_ = true;
 }
 
 GameObject* World::NewGameObject(std::string name, TransformKind kind, int sceneHandle) {
@@ -363,6 +364,7 @@ void World::RunStartPass() {
 }
 
 void World::CompactComponentList() {
+    staleComponents_ = false;
     std::erase_if(components_, [this](ObjectId id) { return Resolve(id) == nullptr; });
 }
 
@@ -396,7 +398,10 @@ void World::RequestDestroy(Object& obj, float delay) {
 }
 
 void World::FlushDestroyQueue() {
-    if (destroyQueue_.empty()) return;
+    if (destroyQueue_.empty()) {
+        if (staleComponents_) CompactComponentList();
+        return;
+    }
     flushing_ = true;
     std::vector<DestroyRequest> queue;
     queue.swap(destroyQueue_);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,8 +94,10 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
             return true;
         }
         if (j.is_number_float()) {
+            // A whole number written with a fraction part ("3.0") is accepted when it fits.
             const double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) {
+            if (d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<V>::min()) &&
+                d < static_cast<double>(std::numeric_limits<V>::max()) + 1.0) {
                 out = static_cast<V>(d);
                 return true;
             }

@@ -264,6 +264,7 @@ private:
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool flushing_ = false;
+    bool staleComponents_ = false;  // freed components still listed in components_
     bool booted_ = false;
     bool destroying_ = false;
     std::uint64_t framesStepped_ = 0;
