@@ -233,6 +233,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const bool nowActive = go.activeInHierarchy();
     if (nowActive && !wasActive) w->ActivateSubtree(go);
     else if (!nowActive && wasActive) w->DeactivateSubtree(go);
+    else if (nowActive) w->ActivateSubtree(go, false);  // objects a creation walk has not reached yet
 }
 
 // ------------------------------------------------------------------------------------------------

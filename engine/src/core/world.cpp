@@ -252,11 +252,11 @@ void World::ComponentAdded(Component& c) {
 
 void World::Refresh(Component& c, bool objectDeactivating) {
     (void)objectDeactivating;
-    // A component waiting for destruction is never switched on again (a duplicate service that
-    // destroys itself in Awake gets no OnEnable).
-    const bool should = c.awoken_ && !c.destroyed_ && !c.pendingDestroy_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
+    const bool should = c.awoken_ && !c.destroyed_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
                         !c.gameObject_->tornDown_ && c.gameObject_->activeInHierarchy();
-    if (should && !c.enabledState_) {
+    // A component waiting for destruction is never switched on (a duplicate service that destroys
+    // itself in Awake gets no OnEnable); one that is on stays on until the flush.
+    if (should && !c.enabledState_ && !c.pendingDestroy_) {
         c.enabledState_ = true;
         Invoke(c, "OnEnable", &Component::OnEnable);
     } else if (!should && c.enabledState_) {
@@ -303,8 +303,12 @@ void World::AwakeAndEnable(GameObject& go) {
     }
 }
 
-void World::ActivateSubtree(GameObject& go) {
-    BlockScope block(*this, go.transform());
+void World::ActivateSubtree(GameObject& go, bool block) {
+    if (!block) {
+        AwakeAndEnable(go);
+        return;
+    }
+    BlockScope scope(*this, go.transform());
     AwakeAndEnable(go);
 }
 
@@ -598,7 +602,7 @@ void World::CompleteConstruction() {
         if (g == nullptr) continue;
         Transform* p = g->transform().parent();
         if (p != nullptr && madeSet.count(&p->gameObject()) != 0) continue;
-        ActivateSubtree(*g);
+        ActivateSubtree(*g, false);
     }
 }
 

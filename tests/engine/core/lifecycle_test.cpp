@@ -421,3 +421,38 @@ TEST_F(Lifecycle, FixedUpdateRunsOncePerDueStepAfterStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AnAwakeMayMoveItsObjectAndEveryBuiltObjectStillWakes) {
+    // During the creation calls of a built tree, an Awake moves a sibling out of the tree before
+    // the walk reaches it: the moved object still gets its calls, once.
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    auto tpl = Template::FromJson(nlohmann::json::parse(R"({"name": "Root", "children": [
+        {"name": "A", "components": [{"type": "Recorder"}]},
+        {"name": "B", "components": [{"type": "Recorder"}]}]})"),
+                                  "inline");
+    RecorderLog::Recorded() = {"awake", "enable"};
+    RecorderLog::Actions()["A.awake"] = [elsewhere](Behaviour& self) {
+        Transform* b = self.transform().parent()->Find("B");
+        b->SetParent(&elsewhere->transform(), false);
+    };
+    GameObject* root = Object::Instantiate(*tpl);
+    EXPECT_EQ(RecorderLog::Entries(), (Lines{"A.awake", "B.awake", "B.enable", "A.enable"}));
+    EXPECT_EQ(root->transform().childCount(), 1);
+    EXPECT_EQ(elsewhere->transform().childCount(), 1);
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}
+
+TEST_F(Lifecycle, DontDestroyOnLoadInAwakeKeepsASceneObject) {
+    RecorderLog::Actions()["S.awake"] = [](Behaviour& self) { Object::DontDestroyOnLoad(&self.gameObject()); };
+    ASSERT_TRUE(SceneManager::LoadScene("First"));
+    Ref<GameObject> s = GameObject::Find("S");
+    ASSERT_TRUE(SceneManager::LoadScene("Second"));
+    StepFrames(1);
+    EXPECT_TRUE(s);
+    EXPECT_EQ(s->scene().name(), "DontDestroyOnLoad");
+    EXPECT_NE(GameObject::Find("T"), nullptr);
+}
+
+}  // namespace

@@ -90,8 +90,10 @@ private:
 /// `OnDestroy` before the new scene's `Awake`, and the new scene's objects take part from the next
 /// frame.
 ///
-/// Hierarchy changes while a subtree is being activated, deactivated or destroyed are refused with a
-/// logged error (the blocked rule), instead of corrupting the walk.
+/// Blocked rule: re-parenting an object while its hierarchy is being activated (SetActive),
+/// deactivated or destroyed is refused with a logged error instead of corrupting the walk. The
+/// creation calls of freshly built objects (AddComponent, Instantiate, scene loads) are not
+/// blocked: an Awake may move its object, and the moved object still gets its creation calls.
 /// @warning Main thread only: the thread that made the world. Making or destroying objects from
 /// another thread throws InvalidOperationException.
 class World {
@@ -220,7 +222,8 @@ private:
 
     // lifecycle
     void ComponentAdded(Component& c);
-    void ActivateSubtree(GameObject& go);
+    /// Awake/OnEnable for a subtree that became active; `block` applies the blocked rule to it.
+    void ActivateSubtree(GameObject& go, bool block = true);
     friend void detail::WalkComponents(const GameObject&, bool, bool (*)(Component*, void*), void*);
     void DeactivateSubtree(GameObject& go);
     void Refresh(Component& c, bool objectDeactivating);
