@@ -48,7 +48,6 @@ void ApplicationEventAgent::OnDestroy() {
 
 void ApplicationEventAgent::OnApplicationPause(bool paused) {
     if (applicationPause) applicationPause->Invoke(paused);
-    if (paused) engine::PlayerPrefs::Save();
 }
 
 void ApplicationEventAgent::OnApplicationFocus(bool focused) {

@@ -11,9 +11,9 @@ namespace Nuvik {
 ///
 /// The agent listens to the engine's application events: a pause or resume invokes `applicationPause`
 /// with the pause state (true when pausing), a focus change invokes `applicationFocus` with the focus
-/// state, and quitting invokes `applicationQuit` and then saves the player preferences at once. A
-/// pause saves them at once too, after its handlers ran, since a paused app may never get another
-/// frame. An event no one has subscribed to is null and nothing is invoked.
+/// state, and quitting invokes `applicationQuit` and then saves the player preferences at once (the
+/// engine itself also saves unsaved preferences after a pause and at quit). An event no one has
+/// subscribed to is null and nothing is invoked.
 /// @warning Main thread only.
 class ApplicationEventAgent : public AgentObject<ApplicationEventAgent> {
 public:

@@ -110,11 +110,15 @@ engine::Behaviour* CoroutineHandler::Host(bool bindOnScene) {
 // ---- operations --------------------------------------------------------------------------------
 
 engine::RoutineHandle CoroutineHandler::Start(engine::Routine routine, bool bindOnScene) {
-    return Host(bindOnScene)->StartCoroutine(std::move(routine));
+    engine::Behaviour* host = Host(bindOnScene);
+    if (host == nullptr) return {};
+    return host->StartCoroutine(std::move(routine));
 }
 
 engine::RoutineHandle CoroutineHandler::Start(std::shared_ptr<engine::Enumerator> routine, bool bindOnScene) {
-    return Host(bindOnScene)->StartCoroutine(std::move(routine));
+    engine::Behaviour* host = Host(bindOnScene);
+    if (host == nullptr) return {};
+    return host->StartCoroutine(std::move(routine));
 }
 
 engine::RoutineHandle CoroutineHandler::Start(engine::YieldValue instruction, engine::Action callback,

@@ -7,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
-#include "framework/core/ApplicationEventAgent.h"
 #include "framework/core/Utils.h"
 
 namespace Nuvik {
@@ -91,8 +90,6 @@ void NextFrameCall::Awake() {
     if (!ClaimAgent()) return;
     mainThread_.store(std::this_thread::get_id());
     serviceReady_.store(true, std::memory_order_release);
-    // Preferences are also saved when the app is paused and when it quits.
-    ApplicationEventAgent::CheckAgent();
 }
 
 void NextFrameCall::OnDestroy() {

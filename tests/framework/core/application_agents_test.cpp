@@ -6,7 +6,6 @@
 #include "engine/app/application.h"
 #include "engine/io/player_prefs.h"
 #include "framework/core/ApplicationEventAgent.h"
-#include "framework/core/NextFrameCall.h"
 #include "framework/core/OrientationMonitor.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework_world_test.h"
@@ -55,7 +54,7 @@ TEST_F(ApplicationAgentsTest, PauseFocusAndQuitReachTheirSubscribersAndPausingOr
                                                "quit saves=" + std::to_string(saves + 1)}));
 }
 
-TEST_F(ApplicationAgentsTest, RemovingAHandlerStopsItsCallsAndTheQueueServiceBringsTheAgentForSaves) {
+TEST_F(ApplicationAgentsTest, RemovingAHandlerStopsItsCalls) {
     Recorder r;
     auto h = ApplicationEventAgent::BoolHandler::Bind<&Recorder::Pause>(&r);
     ApplicationEventAgent::OnPause += h;
@@ -66,14 +65,6 @@ TEST_F(ApplicationAgentsTest, RemovingAHandlerStopsItsCallsAndTheQueueServiceBri
     // Removing from an event no one subscribed to is harmless.
     ApplicationEventAgent::OnQuit -= ApplicationEventAgent::QuitHandler::Bind<&Recorder::Quit>(&r);
     EXPECT_TRUE(ApplicationEventAgent::applicationQuit == nullptr);
-}
-
-TEST_F(ApplicationAgentsTest, TheQueueServiceMakesTheAgentSoQuittingAlwaysSaves) {
-    Nuvik::NextFrameCall::Add([] {});
-    ASSERT_NE(ApplicationEventAgent::agent, nullptr);
-    const auto saves = PlayerPrefs::SaveCount();
-    Application::NotifyQuitting();
-    EXPECT_EQ(PlayerPrefs::SaveCount(), saves + 1);
 }
 
 class OrientationMonitorTest : public zp_tests::FrameworkWorldTest {
