@@ -18,10 +18,12 @@ enum class LoadSceneMode {
     Additive,  ///< load beside the loaded scenes
 };
 
-/// A scene load or unload that runs over frames. `progress` is 0 to 0.9 while loading and stays at
-/// 0.9 while `allowSceneActivation` is false; it becomes 1 and `isDone` true when the scene is
-/// built and active (or unloaded). `completed` is raised once, then. A routine can wait on it
-/// (`co_await operation;`).
+/// A scene load or unload that runs over frames, advanced at the end-of-frame point (after the
+/// destroy flush). A load reads and checks its file at the first end of frame after the request
+/// (`progress` 0 -> 0.9), then waits there while `allowSceneActivation` is false, and builds and
+/// activates the scene at the next end of frame where it is true (`progress` 1, `isDone`). A file
+/// that turns out unusable is logged and ends the operation (done, no scene). `completed` is raised
+/// once at the end. A routine can wait on it (`co_await operation;`, a shared_ptr).
 class AsyncOperation : public AsyncOperationBase {
 public:
     bool isDone() const override { return done_; }
@@ -29,8 +31,8 @@ public:
     /// While false, a load stops at progress 0.9 before activating its scene (default true).
     bool allowSceneActivation() const { return allowSceneActivation_; }
     void SetAllowSceneActivation(bool allow) { allowSceneActivation_ = allow; }
-    /// Raised once when the operation is done (each handler guarded). Handlers added after that run
-    /// at the next end of frame.
+    /// Raised once when the operation is done (each handler guarded). Handlers added after that are
+    /// not called: test `isDone()` first.
     GuardedEvent<AsyncOperation&> completed;
     /// The scene being loaded or unloaded.
     Scene scene() const { return scene_; }
