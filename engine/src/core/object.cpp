@@ -297,7 +297,8 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     const ComponentType* t = TypeRegistry::Instance().Find(typeName);
     if (t == nullptr) return nullptr;
     for (const auto& c : components_) {
-        if (!c->destroyed_ && std::type_index(typeid(*c)) == t->type()) return c.get();
+        const Component& comp = *c;
+        if (!comp.destroyed_ && std::type_index(typeid(comp)) == t->type()) return c.get();
     }
     return nullptr;
 }
