@@ -14,6 +14,10 @@ namespace {
 
 struct Registry {
     bool loaded = false;
+    // Loaded from the content folder's file (and so reloaded when the content folder changes), or
+    // pinned by SetLayerNames / LoadFromJson / LoadFromFile of another file.
+    bool pinned = false;
+    std::filesystem::path loadedFrom;
     std::vector<std::string> names{"Default"};
     int defaultIndex = 0;
 };
@@ -51,7 +55,7 @@ void Store(std::vector<std::string> names, std::string_view sourceName) {
 
 Registry& Loaded() {
     Registry& r = Reg();
-    if (!r.loaded) {
+    if (!r.loaded || (!r.pinned && r.loadedFrom != SortingLayer::DefaultFile())) {
         r.loaded = true;  // before loading: an error inside must not recurse
         SortingLayer::LoadFromFile(SortingLayer::DefaultFile());
     }
@@ -64,13 +68,22 @@ std::filesystem::path SortingLayer::DefaultFile() {
     return Resources::ContentRoot() / "SortingLayers.json";
 }
 
-void SortingLayer::SetLayerNames(const std::vector<std::string>& names) { Store(names, "SetLayerNames"); }
+void SortingLayer::SetLayerNames(const std::vector<std::string>& names) {
+    Store(names, "SetLayerNames");
+    Reg().pinned = true;
+}
+
+void SortingLayer::UseContentFolder() {
+    Reg().pinned = false;
+    Reg().loaded = false;
+}
 
 bool SortingLayer::LoadFromJson(std::string_view json, std::string_view sourceName) {
     nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_array()) {
         Debug::LogError("SortingLayers: \"" + std::string(sourceName) + "\" is not a JSON list of layer names");
         Store({}, sourceName);
+        Reg().pinned = true;
         return false;
     }
     std::vector<std::string> names;
@@ -85,19 +98,25 @@ bool SortingLayer::LoadFromJson(std::string_view json, std::string_view sourceNa
         names.push_back(doc[i].get<std::string>());
     }
     Store(std::move(names), sourceName);
+    Reg().pinned = true;
     return ok;
 }
 
 bool SortingLayer::LoadFromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
+    bool ok = false;
     if (!in) {
-        Debug::LogError("SortingLayers: cannot read \"" + file.string() + "\"; only \"Default\" exists");
+        Debug::LogWarning("SortingLayers: cannot read \"" + file.string() + "\"; only \"Default\" exists");
         Store({}, file.string());
-        return false;
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        ok = LoadFromJson(ss.str(), file.string());
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadFromJson(ss.str(), file.string());
+    Registry& r = Reg();
+    r.loadedFrom = file;
+    r.pinned = file != SortingLayer::DefaultFile();
+    return ok;
 }
 
 std::vector<SortingLayer> SortingLayer::layers() {

@@ -15,9 +15,11 @@ namespace engine {
 /// values, layers after it positive ones (value = position - position of "Default"). A layer's id
 /// is its value, so ids of existing layers stay stable when names are appended to the list.
 ///
-/// The registry loads the content folder's file on first use unless SetLayerNames or LoadFromFile
-/// ran before. A missing or malformed file is a logged error naming the file; the registry then
-/// holds what could be read (at least "Default").
+/// The registry loads the content folder's file on first use, and again when the content folder
+/// changes (a new world with another content folder), unless SetLayerNames, LoadFromJson or
+/// LoadFromFile of another file pinned it (UseContentFolder un-pins it). A malformed file
+/// is a logged error naming the file (a missing one a warning); the registry then holds what could be
+/// read (at least "Default").
 /// @warning Main thread only.
 struct SortingLayer {
     int id = 0;
@@ -46,6 +48,8 @@ struct SortingLayer {
     static bool LoadFromFile(const std::filesystem::path& file);
     /// The same from text; `sourceName` names it in errors.
     static bool LoadFromJson(std::string_view json, std::string_view sourceName);
+    /// Goes back to following the content folder's file (re-read on next use).
+    static void UseContentFolder();
     /// The file loaded on first use: <content folder>/SortingLayers.json (Resources::ContentRoot).
     static std::filesystem::path DefaultFile();
 };

@@ -32,6 +32,8 @@ public:
 
     /// Name used in logs and by the game (defaults to the texture's).
     std::string name;
+    /// Resource path the sprite was loaded from (empty for sprites made in code).
+    std::string resourcePath;
 
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     /// The rectangle in texture pixels.

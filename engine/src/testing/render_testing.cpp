@@ -1,0 +1,111 @@
+#include "engine/testing/render_testing.h"
+
+#include <algorithm>
+
+#include "engine/app/application.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_hook.h"
+#include "engine/io/file.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics2d.h"
+
+namespace engine {
+
+RenderTestKit::~RenderTestKit() {
+    if (world_ != nullptr) {
+        world_->beforeFrame.Remove(inputHook_);
+        world_->beforeFrame.Remove(mouseHook_);
+    }
+    system_.reset();
+    device_.reset();
+    Input::Reset();
+}
+
+void RenderTestKit::Setup(TestWorld& tw, int width, int height) {
+    if (ready()) return;
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    if (width <= 0 || height <= 0) {
+        width = Screen::width();
+        height = Screen::height();
+    }
+    Screen::SetSize(width, height);
+    RenderDeviceConfig config;
+    config.width = width;
+    config.height = height;
+    device_ = MakeRenderDevice("sdl-surface", config);
+    if (!device_) {
+        Debug::LogError("RenderTestKit: no software surface device; rendering falls back to recording");
+        device_ = MakeRenderDevice("recording", config);
+    }
+    system_ = std::make_unique<RenderSystem>(*device_);
+    world_ = &tw.world();
+    system_->Attach(*world_);
+    Input::Reset();
+    inputHook_ = AttachInput(*world_);
+    mouseHook_ = AttachColliderMouseEvents(*world_);
+}
+
+RenderTestKit& EnableRendering(TestWorld& tw, int width, int height) {
+    auto& kit = tw.Extension<RenderTestKit>();
+    kit.Setup(tw, width, height);
+    return kit;
+}
+
+Image Screenshot(TestWorld& tw) {
+    auto& kit = EnableRendering(tw);
+    if (kit.renderSystem().framesRendered() == 0) kit.renderSystem().RenderFrame();
+    Vector2Int size = kit.device().OutputSize();
+    return kit.device().ReadPixels({0, 0, size.x, size.y});
+}
+
+Color32 ReadPixel(TestWorld& tw, int x, int y) {
+    Image img = Screenshot(tw);
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) {
+        Debug::LogError("ReadPixel: (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+                        std::to_string(img.width) + " x " + std::to_string(img.height) + " screen");
+        return {};
+    }
+    return img.GetPixel(x, y);
+}
+
+bool SaveScreenshot(TestWorld& tw, const std::filesystem::path& file) {
+    Image img = Screenshot(tw);
+    auto png = EncodePng(img);
+    return !png.empty() && WriteFileAtomic(file, png);
+}
+
+void Tap(TestWorld& tw, Vector2 screenPoint) {
+    auto& kit = EnableRendering(tw);
+    const std::int64_t id = kit.NextTouchId();
+    Input::InjectTouch(id, TouchEvent::Down, screenPoint);
+    tw.StepFrames(1);
+    Input::InjectTouch(id, TouchEvent::Up, screenPoint);
+    tw.StepFrames(1);
+}
+
+void Drag(TestWorld& tw, Vector2 from, Vector2 to, int frames) {
+    auto& kit = EnableRendering(tw);
+    const std::int64_t id = kit.NextTouchId();
+    frames = std::max(frames, 1);
+    Input::InjectTouch(id, TouchEvent::Down, from);
+    tw.StepFrames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        Input::InjectTouch(id, TouchEvent::Move, from + (to - from) * t);
+        tw.StepFrames(1);
+    }
+    Input::InjectTouch(id, TouchEvent::Up, to);
+    tw.StepFrames(1);
+}
+
+void PressKey(TestWorld& tw, KeyCode key) {
+    EnableRendering(tw);
+    Input::InjectKey(key, true);
+    tw.StepFrames(1);
+    Input::InjectKey(key, false);
+    tw.StepFrames(1);
+}
+
+}  // namespace engine
