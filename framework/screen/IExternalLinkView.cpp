@@ -1,0 +1,7 @@
+#include "framework/screen/IExternalLinkView.h"
+
+namespace Nuvik {
+
+IExternalLinkView::~IExternalLinkView() = default;
+
+}  // namespace Nuvik
