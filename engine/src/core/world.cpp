@@ -124,7 +124,6 @@ World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this
 
 World::~World() {
     WorldDestroying().Run();
-    destroying_ = true;
     runner_->StopAll();
     DestroyEverything();
     runner_->StopAll();
@@ -181,7 +180,6 @@ void World::Unregister(Object& obj) {
 
 GameObject* World::NewGameObject(std::string name, TransformKind kind, int sceneHandle) {
     CheckMainThread("Creating a game object");
-    if (destroying_) throw InvalidOperationException("Cannot create game object '" + name + "' while the world shuts down.");
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     const ObjectId id = Register(*go);

@@ -269,7 +269,6 @@ private:
     bool flushing_ = false;
     bool staleComponents_ = false;  // freed components still listed in components_
     bool booted_ = false;
-    bool destroying_ = false;
     std::uint64_t framesStepped_ = 0;
 
     std::vector<std::unique_ptr<SceneRecord>> scenes_;
