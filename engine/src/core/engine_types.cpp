@@ -1,4 +1,6 @@
 #include "engine/core/type_registry.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -10,6 +12,8 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     // The core has no data-made component types of its own: transforms come with their objects.
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace engine
