@@ -61,8 +61,9 @@ std::string NativeUtils::SystemVersionText() {
     const std::string os = engine::SystemInfo::operatingSystem();
     const auto end = os.find_last_not_of(' ');
     if (end == std::string::npos) return "";
-    const auto start = os.find_last_of(' ', end);
-    return os.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    const auto space = os.find_last_of(' ', end);
+    const std::size_t start = space == std::string::npos ? 0 : space + 1;
+    return os.substr(start, end + 1 - start);
 }
 
 float NativeUtils::GetIOSVersion() { return ParseIOSVersion(SystemVersionText()); }
