@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/math.h"
+#include "engine/render/camera.h"
 #include "engine/ui/fwd.h"
 
 namespace engine {
@@ -58,16 +59,11 @@ public:
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
 
-    /// The camera of a camera or world canvas (null: overlay behaviour / the main camera).
-    /// Templates so this header needs no render include; Camera must be complete where called.
-    template <class C = Camera>
-    C* worldCamera() const {
-        return static_cast<C*>(worldCamera_.get());
-    }
-    template <class C = Camera>
-    void SetWorldCamera(C* camera) {
-        worldCamera_ = Ref<Component>(static_cast<Component*>(camera));
-    }
+    /// The camera of a camera or world canvas: a camera canvas is drawn in that camera's list (without
+    /// one it is an overlay); a world canvas is drawn by every camera and hit through this camera, or
+    /// the main camera when none is set.
+    Camera* worldCamera() const { return worldCamera_.get(); }
+    void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
     /// Distance of a camera canvas in front of its camera (sorts camera canvases of equal layer
     /// and order: farther first).
@@ -106,12 +102,13 @@ protected:
 private:
     friend void RegisterUiTypes();
     friend class UIPass;
+    friend class UIPassBuilder;
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     std::string sortingLayerName_;
-    Ref<Component> worldCamera_;
+    Ref<Camera> worldCamera_;
     float planeDistance_ = 100.0f;
     float scaleFactor_ = 1.0f;
     float referencePixelsPerUnit_ = 100.0f;
@@ -124,7 +121,8 @@ private:
 /// - ScaleWithScreenSize: from the screen size S and `referenceResolution` R, with rw = S.x / R.x and
 ///   rh = S.y / R.y: Expand uses min(rw, rh) (the whole reference area stays visible), Shrink
 ///   max(rw, rh), MatchWidthOrHeight 2^lerp(log2 rw, log2 rh, matchWidthOrHeight).
-/// - ConstantPhysicalSize: Screen dpi / `defaultSpriteDPI` (dpi falls back to `fallbackScreenDPI`).
+/// - ConstantPhysicalSize: Screen dpi / 72 (sizes in points; dpi falls back to `fallbackScreenDPI`),
+///   and sprites' reference pixels per unit × 72 / `defaultSpriteDPI`.
 /// The root canvas's rectangle then measures S / scaleFactor canvas units.
 class CanvasScaler : public Behaviour {
 public:
@@ -160,8 +158,10 @@ public:
     static float ScaleWithScreenSizeFactor(Vector2 screenSize, Vector2 referenceResolution, ScreenMatchMode mode,
                                            float matchWidthOrHeight);
 
-    /// Applies the factor to the canvas now (the UI pass calls it).
+    /// Applies the factor to the canvas now, for the engine's Screen size.
     void Handle();
+    /// Applies the factor for a screen of `screenSize` pixels (the UI pass calls it).
+    void Handle(Vector2 screenSize);
 
 protected:
     void OnEnable() override;

@@ -174,13 +174,17 @@ public:
     void SetSendNavigationEvents(bool v) { sendNavigationEvents_ = v; }
 
     BaseInputModule* currentInputModule() const { return currentModule_.get(); }
-    /// True when the pointer is over a UI object (as of this frame's processing). -1, the default,
-    /// is the mouse, which also stands for the first touch; other values are touch finger ids.
+    /// True when the pointer is over a UI object. -1, the default, is the mouse, which also stands for
+    /// the first touch; other values are touch finger ids. After this frame's input processing it
+    /// answers from the processed pointers; before it (code that runs earlier in the frame) it
+    /// raycasts at the pointer's current input position, so a touch that just began is answered too.
     bool IsPointerOverGameObject(int pointerId = -1) const;
     /// Every hit at `eventData.position`, topmost first (see the class comment).
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
     /// Re-reads the input modules on this object (after adding or removing one).
     void UpdateModules();
+    /// Frame (Time::frameCount) of the last input processing; -1 before the first.
+    int lastProcessedFrame() const { return lastProcessedFrame_; }
 
 protected:
     void OnEnable() override;
@@ -198,6 +202,7 @@ private:
     int pixelDragThreshold_ = 10;
     bool sendNavigationEvents_ = true;
     bool selecting_ = false;
+    int lastProcessedFrame_ = -1;
 };
 
 /// Makes the graphics of its canvas hittable by pointers.

@@ -108,6 +108,8 @@ protected:
 private:
     friend void RegisterUiTypes();
     void SetTextInternal(const std::string& value, bool sendCallback);
+    /// Sets the line type, input type and validation the content type implies.
+    void EnforceContentType();
     std::string Filter(const std::string& value) const;
     void UpdateLabel();
     void EndEdit();

@@ -22,8 +22,9 @@ namespace engine {
 /// - Inertia: after release the content keeps its drag velocity, multiplied by `decelerationRate` per
 ///   second, until it is below 1 unit per second.
 /// - The mouse wheel (IScrollHandler) moves it by scrollDelta × `scrollSensitivity`.
-/// - normalizedPosition: (0, 0) is the content's bottom-left showing, (1, 1) its top-right; an axis
-///   where the content is no larger than the view reads 0.
+/// - normalizedPosition: (0, 0) is the content's bottom-left showing, (1, 1) its top-right; on an axis
+///   where the content is no larger than the view it reads 1 when the content's start edge lies
+///   inside the view, else 0.
 /// Movement runs in LateUpdate with unscaled time; `onValueChanged` reports normalizedPosition after
 /// any change.
 class ScrollRect final : public Behaviour,
@@ -142,7 +143,8 @@ private:
     Vector2 pointerStartLocal_{};
     Vector2 contentStartPosition_{};
     Vector2 prevPosition_{};
-    Vector2 lastReported_{-1.0f, -1.0f};
+    Vector2 lastReported_{};
+    bool hasReported_ = false;
     bool updatingScrollbars_ = false;
     bool listening_ = false;
 };

@@ -96,6 +96,8 @@ protected:
     Selectable() = default;
     void OnEnable() override;
     void OnDisable() override;
+    /// Follows changes of the canvas groups above (their interactable flag) in the shown state.
+    void LateUpdate() override;
     void OnTransformParentChanged() override;
 
     SelectionState currentSelectionState() const;
@@ -115,9 +117,12 @@ protected:
     Navigation navigation_;
 
 private:
+    void InstantClearState();
+
     bool isPointerInside_ = false;
     bool isPointerDown_ = false;
     bool hasSelection_ = false;
+    bool shownInteractable_ = true;
 };
 
 /// A push button: `onClick` runs on a left-button click (press and release over it without a drag
@@ -171,6 +176,7 @@ private:
     friend void RegisterUiTypes();
     friend class ToggleGroup;
     void Set(bool value, bool sendCallback);
+    void SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue);
     void InternalToggle();
     void PlayEffect(bool instant);
 

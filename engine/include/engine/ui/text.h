@@ -20,8 +20,9 @@ namespace engine {
 ///   Truncate drops lines whose bottom falls below the rectangle.
 /// - Best fit (`resizeTextForBestFit`): the largest size from resizeTextMaxSize down to
 ///   resizeTextMinSize at which the wrapped text fits the rectangle (min size when none fits).
-/// - Rich text (`supportRichText`): <b>, <i>, <size=N>, <color=#RRGGBB[AA]> or <color=name> tags are
-///   honoured and not shown; unknown or unbalanced tags are shown as written.
+/// - Rich text (`supportRichText`): <b>, <i>, <size=N>, <color=#RRGGBB[AA]> and <color=name> tags are
+///   not shown; a tag pair around the whole text styles it (the styles of inner spans are not drawn);
+///   unknown or unmatched tags are shown as written.
 /// - Without a font nothing is drawn and the layout sizes are 0.
 /// Sizes are in canvas units; the renderer rasterises at size × canvas scale factor for sharpness.
 class Text : public Graphic, public ILayoutElement {

@@ -13,7 +13,9 @@
 
 namespace engine {
 
+class OrthographicView;
 class RenderDevice;
+class RenderSystem;
 class TextureCache;
 
 /// A canvas batch of the last UI pass: a root canvas, or a nested canvas that overrides sorting,
@@ -26,6 +28,8 @@ struct CanvasBatch {
     /// Sorting layer value (0 for "Default"; camera and world canvases).
     int sortingLayer = 0;
     float planeDistance = 0.0f;
+    /// World canvases: the camera pointers hit them through (the canvas's camera or the main camera).
+    Ref<Camera> eventCamera;
     /// Draw order: graphics drawn later cover earlier ones.
     std::vector<Ref<Graphic>> graphics;
     /// The nearest clipping rectangle (screen pixels) of each graphic, when a mask is above it.
@@ -51,6 +55,8 @@ public:
     static void Run();
     /// The batches of the last pass, in draw order.
     static const std::vector<CanvasBatch>& Batches();
+    /// Whether the pass ran in the current frame (Time::frameCount) of the current world.
+    static bool RanThisFrame();
     /// Lays out the subtree at `root` (what LayoutRebuilder does).
     static void LayoutSubtree(RectTransform& root);
 };
@@ -62,7 +68,9 @@ public:
 /// sorting keys.
 class UIDrawBuilder {
 public:
-    UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch);
+    /// `view` maps world-space canvases to the screen (the drawing camera's view); screen-space
+    /// batches ignore it.
+    UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch, const OrthographicView* view = nullptr);
 
     /// Adds a quad covering the world-space corners (bottom-left, bottom-right, top-right, top-left)
     /// showing `source` of `texture` (texture pixels; null texture: a solid quad) in `color`.
@@ -75,8 +83,11 @@ public:
     float pixelScale() const { return pixelScale_; }
     /// Clip for the items of the graphic being drawn (the UI renderer sets it per graphic).
     void SetClip(bool clip, Rect screenRect);
-    /// An offset in canvas units added to everything added next (shadows and outlines).
+    /// An offset in the graphic's local units added to the local quads added next (shadows, outlines).
     void SetOffset(Vector2 offset) { offset_ = offset; }
+    /// Draws what is added next in `color` instead of the graphic's colour (alpha multiplied by the
+    /// graphic's alpha when `useGraphicAlpha`); off restores the graphic's colours.
+    void SetColorOverride(bool on, Color color = Color::black(), bool useGraphicAlpha = true);
     /// The texture cache (null when drawing only into a list without a device).
     TextureCache* textures() const { return textures_; }
 
@@ -84,15 +95,33 @@ private:
     TextureCache* textures_;
     DrawList& out_;
     const CanvasBatch& batch_;
+    const OrthographicView* view_ = nullptr;
     float pixelScale_ = 1.0f;
     bool clip_ = false;
     RectInt clipRect_{};
     Vector2 offset_{};
+    bool override_ = false;
+    Color overrideColor_{};
+    bool overrideUsesAlpha_ = true;
 };
 
 /// Draws canvases through the render module.
 class UIRenderer {
 public:
+    /// The drawers Attach added to a render system.
+    struct Attachment {
+        int cameraDrawer = 0;
+        int overlayDrawer = 0;
+    };
+    /// Draws the UI through `system` from now on: camera canvases in their camera's list, world
+    /// canvases in every camera's list (mapped through that camera), overlay canvases in the overlay
+    /// list over all cameras. Attach once per system (twice draws twice).
+    static Attachment Attach(RenderSystem& system);
+    /// Stops what Attach started.
+    static void Detach(RenderSystem& system, Attachment attachment);
+    /// Adds the items of the last pass's camera and world canvases that `camera` draws, mapped with
+    /// `view` (the camera drawer of Attach; runs the pass when it has not run this frame).
+    static void CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera);
     /// Runs the pass and appends the items of camera and world canvases to `world` (sorting layer,
     /// order and plane distance as the item keys, so the world list's sort interleaves them with
     /// sprites).

@@ -1,0 +1,35 @@
+// The UI's only contact with the render device, texture cache and render system, kept in its own
+// file: the device headers bring in the texture module's pixel image type, whose name the UI's
+// Image also uses.
+#include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_cache.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace engine {
+
+namespace detail {
+
+TextureHandle UiResolveTexture(TextureCache& cache, Texture2D& texture) { return cache.Resolve(texture); }
+
+void UiExecute(RenderDevice& device, const DrawList& list) { device.Execute(list); }
+
+Vector2Int UiOutputSize(const RenderDevice& device) { return device.OutputSize(); }
+
+}  // namespace detail
+
+UIRenderer::Attachment UIRenderer::Attach(RenderSystem& system) {
+    Attachment a;
+    a.cameraDrawer = system.AddCameraDrawer([](const Camera& camera, RenderContext& ctx) {
+        CollectForCamera(&ctx.textures, ctx.list, ctx.view, camera);
+    });
+    a.overlayDrawer = system.AddOverlayDrawer([](RenderContext& ctx) { CollectOverlay(&ctx.textures, ctx.list); });
+    return a;
+}
+
+void UIRenderer::Detach(RenderSystem& system, Attachment attachment) {
+    system.RemoveCameraDrawer(attachment.cameraDrawer);
+    system.RemoveOverlayDrawer(attachment.overlayDrawer);
+}
+
+}  // namespace engine
