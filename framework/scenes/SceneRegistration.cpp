@@ -1,0 +1,26 @@
+#include "framework/scenes/SceneRegistration.h"
+
+#include "engine/core/startup.h"
+#include "engine/core/type_registry.h"
+#include "framework/scenes/InitializeSceneOffer.h"
+#include "framework/scenes/LoadingIndicator.h"
+#include "framework/scenes/LoadingPercent.h"
+#include "framework/scenes/LoadingProgressRect.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/scenes/SleeplessSceneBaseOffer.h"
+
+namespace Nuvik::SceneManagement {
+
+void RegisterSceneLoader() {
+    engine::StartupHooks::Register("Nuvik.SceneManagement.SceneLoaderBase.StaticAwake",
+                                   engine::StartupPhase::AfterFirstScene, &SceneLoaderBase::StaticAwake);
+    InitializeSceneOffer::Mark<SleeplessSceneOffer>();
+
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.Register<LoadingIndicator>("LoadingIndicator").Field("indicator", &LoadingIndicator::indicator);
+    registry.Register<LoadingPercent>("LoadingPercent").Field("percent_field", &LoadingPercent::percent_field);
+    registry.Register<LoadingProgressRect>("LoadingProgressRect")
+        .Field("transform", &LoadingProgressRect::transform);
+}
+
+}  // namespace Nuvik::SceneManagement
