@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
@@ -25,13 +28,23 @@ protected:
         Nuvik::OrientationMonitor::changed.reset();
     }
     void TearDown() override {
+        // Every error a test provokes is counted by it; anything else is a fault.
+        for (const std::string& line : tw().UnexpectedErrors()) ADD_FAILURE() << "unexpected log entry: " << line;
         engine::WorldTest::TearDown();
         engine::Application::ResetForTests();
         engine::Screen::ResetForTests();
     }
 
-    int ExceptionLogs(std::string_view text) { return tw().CountLogs(engine::LogType::Exception, text); }
-    int ErrorLogs(std::string_view text) { return tw().CountLogs(engine::LogType::Error, text); }
+    /// How many exception entries contain `text` (they count as expected from then on).
+    int ExceptionLogs(std::string_view text) {
+        tw().ExpectLog(engine::LogType::Exception, text);
+        return tw().CountLogs(engine::LogType::Exception, text);
+    }
+    /// How many error entries contain `text` (they count as expected from then on).
+    int ErrorLogs(std::string_view text) {
+        tw().ExpectLog(engine::LogType::Error, text);
+        return tw().CountLogs(engine::LogType::Error, text);
+    }
 };
 
 }  // namespace zp_tests
