@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "software_raster.h"
 #include "texture_slots.h"
 
 namespace engine {
@@ -30,7 +31,8 @@ SDL_Rect ToSdl(const RectInt& r, int outputHeight) { return {r.x, outputHeight -
 
 struct SdlRenderDevice::Impl {
     struct TextureData {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;   // renderer back end
+        std::vector<Color32> pixels;      // surface back end: rows bottom-up
     };
 
     Impl(std::string deviceName) : name(std::move(deviceName)), slots(name) {}
@@ -42,10 +44,29 @@ struct SdlRenderDevice::Impl {
         if (surface != nullptr) SDL_FreeSurface(surface);
     }
 
+    // The surface back end's size is fixed; in a window it follows the window's pixel size.
+    bool EnsureSurface() {
+        if (window == nullptr) return surface != nullptr;
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        if (surface != nullptr && surface->w == w && surface->h == h) return true;
+        SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (fresh == nullptr) return surface != nullptr;
+        SDL_SetSurfaceBlendMode(fresh, SDL_BLENDMODE_NONE);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        surface = fresh;
+        return true;
+    }
+
     std::string name;
+    SDL_Window* window = nullptr;  // window back end
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // owned, surface back end only
+    SDL_Surface* surface = nullptr;  // owned, surface back end only (RGBA32: the Color32 layout)
     bool software = false;
+    bool raster = false;  // drawn with the span rasterizer into `surface`
+    bool presentFailed = false;
     render_detail::TextureSlots<TextureData> slots;
     std::vector<Uint32> scratch;  // upload rows
     std::vector<SDL_Vertex> vertices;
@@ -57,20 +78,24 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::ForWindow(SDL_Window* window, 
         return nullptr;
     }
     auto impl = std::make_unique<Impl>("sdl-window");
+    impl->window = window;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
     impl->renderer = SDL_CreateRenderer(window, -1, flags);
-    if (impl->renderer == nullptr) {
-        Debug::LogWarning(std::string("SdlRenderDevice: no accelerated renderer (") + SDL_GetError() +
-                          "); using the software renderer");
-        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (impl->renderer != nullptr) {
+        SDL_RendererInfo info{};
+        const bool software = SDL_GetRendererInfo(impl->renderer, &info) != 0 ||
+                              (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+        if (!software) return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl)));
+        SDL_DestroyRenderer(impl->renderer);
+        impl->renderer = nullptr;
     }
-    if (impl->renderer == nullptr) {
-        Debug::LogError(std::string("SdlRenderDevice: cannot create a renderer for the window: ") + SDL_GetError());
+    // No accelerated renderer: draw in software into an owned surface and copy it to the window's.
+    Debug::LogWarning("SdlRenderDevice: no accelerated renderer for the window; drawing in software");
+    impl->software = true;
+    impl->raster = true;
+    if (!impl->EnsureSurface()) {
+        Debug::LogError(std::string("SdlRenderDevice: cannot draw to the window: ") + SDL_GetError());
         return nullptr;
-    }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
-        impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
     }
     return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl)));
 }
@@ -82,17 +107,13 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::ForSurface(int width, int heig
         return nullptr;
     }
     auto impl = std::make_unique<Impl>("sdl-surface");
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kDeviceFormat);
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (impl->surface == nullptr) {
         Debug::LogError(std::string("SdlRenderDevice.ForSurface: cannot create the surface: ") + SDL_GetError());
         return nullptr;
     }
-    impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
-    if (impl->renderer == nullptr) {
-        Debug::LogError(std::string("SdlRenderDevice.ForSurface: cannot create the software renderer: ") + SDL_GetError());
-        return nullptr;
-    }
     impl->software = true;
+    impl->raster = true;
     return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl)));
 }
 
@@ -104,6 +125,16 @@ SDL_Renderer* SdlRenderDevice::renderer() const { return impl_->renderer; }
 bool SdlRenderDevice::isSoftware() const { return impl_->software; }
 
 TextureHandle SdlRenderDevice::CreateTexture(const TextureDesc& desc) {
+    if (desc.width < 1 || desc.height < 1 || desc.width > Texture2D::kMaxSize || desc.height > Texture2D::kMaxSize) {
+        Debug::LogError("RenderDevice (" + impl_->name + ") CreateTexture: invalid size " + std::to_string(desc.width) +
+                        " x " + std::to_string(desc.height) + " for texture \"" + desc.name + "\"");
+        return {};
+    }
+    if (impl_->raster) {
+        Impl::TextureData data;
+        data.pixels.assign(static_cast<std::size_t>(desc.width) * desc.height, Color32{});
+        return impl_->slots.Add(desc, std::move(data));
+    }
     SDL_Texture* tex =
         SDL_CreateTexture(impl_->renderer, kDeviceFormat, SDL_TEXTUREACCESS_STREAMING, desc.width, desc.height);
     if (tex == nullptr) {
@@ -113,13 +144,22 @@ TextureHandle SdlRenderDevice::CreateTexture(const TextureDesc& desc) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, ScaleModeFor(desc.filter));
-    return impl_->slots.Add(desc, Impl::TextureData{tex});
+    Impl::TextureData data;
+    data.texture = tex;
+    return impl_->slots.Add(desc, std::move(data));
 }
 
 void SdlRenderDevice::UpdateTexture(TextureHandle texture, const RectInt& area, std::span<const Color32> pixels,
                                     int stride) {
     auto* slot = impl_->slots.Find(texture, "UpdateTexture");
     if (slot == nullptr || !render_detail::CheckUpload(impl_->name, slot->desc, area, pixels, stride)) return;
+    if (impl_->raster) {
+        for (int row = 0; row < area.height; ++row) {
+            std::memcpy(slot->payload.pixels.data() + static_cast<std::size_t>(area.y + row) * slot->desc.width + area.x,
+                        pixels.data() + static_cast<std::size_t>(row) * stride, sizeof(Color32) * area.width);
+        }
+        return;
+    }
     // SDL textures are top-down: texture row y lives at SDL row (height - 1 - y).
     SDL_Rect rect = ToSdl(area, slot->desc.height);
     void* dst = nullptr;
@@ -141,7 +181,7 @@ void SdlRenderDevice::UpdateTexture(TextureHandle texture, const RectInt& area, 
 void SdlRenderDevice::SetTextureFilter(TextureHandle texture, FilterMode filter) {
     if (auto* slot = impl_->slots.Find(texture, "SetTextureFilter")) {
         slot->desc.filter = filter;
-        SDL_SetTextureScaleMode(slot->payload.texture, ScaleModeFor(filter));
+        if (slot->payload.texture != nullptr) SDL_SetTextureScaleMode(slot->payload.texture, ScaleModeFor(filter));
     }
 }
 
@@ -154,6 +194,10 @@ void SdlRenderDevice::DestroyTexture(TextureHandle texture) {
 bool SdlRenderDevice::IsValid(TextureHandle texture) const { return impl_->slots.IsValid(texture); }
 
 void SdlRenderDevice::Execute(const DrawList& list) {
+    if (impl_->raster) {
+        ExecuteOnSurface(list);
+        return;
+    }
     SDL_Renderer* r = impl_->renderer;
     const Vector2Int out = OutputSize();
     const int H = out.y;
@@ -250,13 +294,65 @@ void SdlRenderDevice::Execute(const DrawList& list) {
     SDL_RenderSetClipRect(r, nullptr);
 }
 
-void SdlRenderDevice::Present() { SDL_RenderPresent(impl_->renderer); }
+void SdlRenderDevice::ExecuteOnSurface(const DrawList& list) {
+    if (!impl_->EnsureSurface()) return;
+    SDL_Surface* surface = impl_->surface;
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    raster::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    const RectInt full{0, 0, surface->w, surface->h};
+    const RectInt view = list.viewport.empty() ? full : IntersectRect(list.viewport, full);
+    if (!view.empty()) {
+        if (list.clear) raster::Fill(target, view, Color32(list.clearColor));
+        for (const DrawItem& item : list.items) {
+            const RectInt clip = item.clip ? IntersectRect(item.clipRect, view) : view;
+            if (clip.empty()) continue;
+            if (!item.texture.valid()) {
+                raster::Draw(target, item, nullptr, clip);
+                continue;
+            }
+            auto* slot = impl_->slots.Find(item.texture, "Execute", true);
+            if (slot == nullptr) continue;
+            raster::Source source{slot->payload.pixels.data(), slot->desc.width, slot->desc.height};
+            raster::Draw(target, item, &source, clip);
+        }
+    }
+    if (locked) SDL_UnlockSurface(surface);
+}
+
+void SdlRenderDevice::Present() {
+    if (impl_->renderer != nullptr) {
+        SDL_RenderPresent(impl_->renderer);
+        return;
+    }
+    if (impl_->window != nullptr && impl_->surface != nullptr) {
+        SDL_Surface* windowSurface = SDL_GetWindowSurface(impl_->window);
+        if (windowSurface == nullptr || SDL_BlitSurface(impl_->surface, nullptr, windowSurface, nullptr) != 0 ||
+            SDL_UpdateWindowSurface(impl_->window) != 0) {
+            if (!impl_->presentFailed) {
+                impl_->presentFailed = true;
+                Debug::LogError(std::string("RenderDevice (sdl-window) Present: ") + SDL_GetError());
+            }
+        }
+    }
+}
 
 Image SdlRenderDevice::ReadPixels(const RectInt& area) const {
     const Vector2Int out = OutputSize();
     RectInt r = IntersectRect(area, {0, 0, out.x, out.y});
     Image image;
     if (r.empty()) return image;
+    if (impl_->raster) {
+        SDL_Surface* surface = impl_->surface;
+        image.width = r.width;
+        image.height = r.height;
+        image.pixels.resize(static_cast<std::size_t>(r.width) * r.height);
+        for (int row = 0; row < r.height; ++row) {
+            const auto* src = static_cast<const unsigned char*>(surface->pixels) +
+                              static_cast<std::size_t>(out.y - 1 - (r.y + row)) * surface->pitch + r.x * 4;
+            std::memcpy(image.pixels.data() + static_cast<std::size_t>(row) * r.width, src, sizeof(Color32) * r.width);
+        }
+        return image;
+    }
     std::vector<Color32> topDown(static_cast<std::size_t>(r.width) * r.height);
     SDL_Rect rect = ToSdl(r, out.y);
     if (SDL_RenderReadPixels(impl_->renderer, &rect, SDL_PIXELFORMAT_RGBA32, topDown.data(), r.width * 4) != 0) {
@@ -274,6 +370,11 @@ Image SdlRenderDevice::ReadPixels(const RectInt& area) const {
 }
 
 Vector2Int SdlRenderDevice::OutputSize() const {
+    if (impl_->raster) {
+        impl_->EnsureSurface();
+        if (impl_->surface != nullptr) return {impl_->surface->w, impl_->surface->h};
+        return {1, 1};
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         if (impl_->surface != nullptr) return {impl_->surface->w, impl_->surface->h};

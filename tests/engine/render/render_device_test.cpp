@@ -263,3 +263,43 @@ TEST(TextureCache, DirtyUploadsReachTheSurfacePixels) {
     EXPECT_EQ(img.GetPixel(5, 1), Color32(0, 255, 0, 255));
     EXPECT_EQ(img.GetPixel(5, 6), Color32(0, 0, 0, 255));
 }
+
+TEST(SdlSurfaceDevice, BlendsWithExactStraightAlphaOnEveryPixel) {
+    auto device = Surface(16, 2);
+    ASSERT_TRUE(device);
+    // Eleven texels of different alpha (wider than one four-pixel block, with a tail).
+    const int n = 11;
+    TextureDesc desc{n, 1, PixelFormat::RGBA8, FilterMode::Point, "ramp"};
+    TextureHandle t = device->CreateTexture(desc);
+    std::vector<Color32> px;
+    for (int i = 0; i < n; ++i) {
+        px.push_back(Color32(static_cast<std::uint8_t>(200 - i * 7), static_cast<std::uint8_t>(i * 20),
+                             static_cast<std::uint8_t>(90 + i), static_cast<std::uint8_t>(i * 25)));
+    }
+    device->UpdateTexture(t, {0, 0, n, 1}, px, n);
+    const Color32 bg(10, 240, 60, 128);
+    const Color32 tint(255, 128, 255, 200);
+    DrawList list;
+    list.clear = true;
+    list.clearColor = Color(bg);
+    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 0, n, 1)));           // row 0: untinted
+    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 1, n, 1), tint));     // row 1: tinted
+    device->Execute(list);
+    Image img = device->ReadPixels({0, 0, 16, 2});
+    auto div = [](int v) { return (v + 127) / 255; };  // round(v / 255) for the products here
+    auto over = [&](Color32 s, Color32 d) {
+        int a = s.a;
+        return Color32(static_cast<std::uint8_t>(div(s.r * a + d.r * (255 - a))),
+                       static_cast<std::uint8_t>(div(s.g * a + d.g * (255 - a))),
+                       static_cast<std::uint8_t>(div(s.b * a + d.b * (255 - a))),
+                       static_cast<std::uint8_t>(div(255 * a + d.a * (255 - a))));
+    };
+    for (int i = 0; i < n; ++i) {
+        Color32 s = px[static_cast<std::size_t>(i)];
+        EXPECT_EQ(img.GetPixel(i, 0), over(s, bg)) << "untinted pixel " << i;
+        Color32 ts(static_cast<std::uint8_t>(div(s.r * tint.r)), static_cast<std::uint8_t>(div(s.g * tint.g)),
+                   static_cast<std::uint8_t>(div(s.b * tint.b)), static_cast<std::uint8_t>(div(s.a * tint.a)));
+        EXPECT_EQ(img.GetPixel(i, 1), over(ts, bg)) << "tinted pixel " << i;
+    }
+    EXPECT_EQ(img.GetPixel(n, 0), bg);
+}

@@ -77,7 +77,7 @@ struct RenderDeviceConfig {
 };
 
 /// Builds a back end by name: "sdl-window" (SDL renderer in `config.window`, accelerated when
-/// possible, else software), "sdl-surface" (SDL software renderer on an owned surface; runs with no
+/// possible, else software), "sdl-surface" (an owned SDL surface drawn in software; runs with no
 /// display under SDL_VIDEODRIVER=dummy) or "recording" (keeps the draw lists, no pixels). An unknown
 /// name or a failing back end is a logged error and gives null.
 std::unique_ptr<RenderDevice> MakeRenderDevice(std::string_view name, const RenderDeviceConfig& config);

@@ -9,19 +9,30 @@ struct SDL_Surface;
 
 namespace engine {
 
-/// The SDL2 renderer back end, in a window or on an owned software surface; both run the same
-/// SDL calls. Upright quads go through SDL_RenderCopyF (SDL_RenderCopyExF when mirrored); rotated
-/// or sheared ones through SDL_RenderGeometry.
+/// The SDL2 back ends: an SDL renderer in a window, or an owned SDL surface in memory.
 ///
-/// No-ops: Present on the surface back end only flushes (the surface keeps the frame, so
-/// ReadPixels after Present still sees it).
+/// Window: an accelerated SDL renderer when the system has one: upright quads go through
+/// SDL_RenderCopyF (SDL_RenderCopyExF when mirrored), rotated or sheared ones through
+/// SDL_RenderGeometry. Without one, the window is drawn like the surface back end (into an owned
+/// surface that follows the window's size, copied to the window surface at Present).
+///
+/// Surface: an RGBA32 SDL_Surface drawn by the engine's span rasterizer (software_raster.h: nearest
+/// sampling, straight alpha blending, pixel centres inside the quad's parallelogram). SDL's own
+/// software renderer was measured too slow for the frame budget here: it has fast paths only for
+/// unscaled, untinted copies (tinted or scaled copies cost about ten times more a pixel and triangle
+/// geometry about 0.25 ms a sprite), so a 1280 x 720 scene of 500 sprites and a 50-element canvas
+/// ran at about 25 frames a second.
+///
+/// No-ops: Present on the surface back end (the surface keeps the frame, so ReadPixels after
+/// Present still sees it; so does a software-drawn window); texture filter modes when drawing in
+/// software (always nearest).
 class SdlRenderDevice final : public RenderDevice {
 public:
-    /// A renderer for the window: accelerated when available, else SDL's software renderer (logged
-    /// as a warning). Null (logged) when neither can be made.
+    /// A device for the window: SDL's accelerated renderer when available, else software drawing
+    /// (logged as a warning). Null (logged) when neither works.
     static std::unique_ptr<SdlRenderDevice> ForWindow(SDL_Window* window, bool vsync = false);
-    /// A software renderer on an owned surface of the size (each side 1..16384). Needs no display:
-    /// works with SDL_VIDEODRIVER=dummy and without SDL_Init. Null (logged) on failure.
+    /// An owned surface of the size (each side 1..16384), drawn in software. Needs no display: works
+    /// with SDL_VIDEODRIVER=dummy and without SDL_Init. Null (logged) on failure.
     static std::unique_ptr<SdlRenderDevice> ForSurface(int width, int height);
 
     ~SdlRenderDevice() override;
@@ -39,15 +50,16 @@ public:
     Image ReadPixels(const RectInt& area) const override;
     Vector2Int OutputSize() const override;
 
-    /// The SDL renderer (for the window glue and tools).
+    /// The SDL renderer of the window back end (null for the surface back end).
     SDL_Renderer* renderer() const;
-    /// Whether SDL's software renderer draws (always for the surface back end).
+    /// Whether drawing happens on the CPU (the surface back end, or a window without acceleration).
     bool isSoftware() const;
 
     struct Impl;
 
 private:
     explicit SdlRenderDevice(std::unique_ptr<Impl> impl);
+    void ExecuteOnSurface(const DrawList& list);
     std::unique_ptr<Impl> impl_;
 };
 
