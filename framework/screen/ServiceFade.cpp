@@ -126,7 +126,9 @@ engine::RoutineHandle ServiceFade::FadeScreen(float target_alpha, float duration
 
 engine::RoutineHandle ServiceFade::Fade(float target_alpha, float duration, engine::Action callback,
                                         engine::Color color) {
-    FinishJob();
+    // The interrupted fade's callback may itself start a fade; that one is finished as well, so only
+    // the fade asked for here runs on.
+    while (fadeJob) FinishJob();
 
     if (color == engine::Color::clear()) color = default_color;
     if (engine::Graphic* graphic = background.get()) graphic->SetColor(color);
@@ -178,7 +180,7 @@ void ServiceFade::FinishJob() {
 void ServiceFade::SetAlpha(float target_alpha) {
     ServiceFade* service = EnsureService();
     if (service == nullptr) return;
-    FinishJob();
+    while (fadeJob) FinishJob();
     if (engine::CanvasGroup* group = service->Group()) group->SetAlpha(target_alpha);
 }
 

@@ -108,7 +108,8 @@ public:
     /// 1. A running fade is interrupted: the warning "ServieFade ► The current dimming operation is
     ///    interrupted to start a new one." is logged, the job is stopped and cleared, then its
     ///    callback runs (an exception is logged with the prefix "Service Fade Callback"). The alpha
-    ///    stays where it was; no receiver is told.
+    ///    stays where it was; no receiver is told. A fade that this callback starts is finished the
+    ///    same way, so only the fade asked for here runs on.
     /// 2. The graphic takes the colour.
     /// 3. When `target_alpha` > 0.9 the receivers hear `OnScreenBeganToGetDark`, then the overlay is
     ///    activated. (Only here does the overlay become active: a fade to 0.9 or less over a hidden

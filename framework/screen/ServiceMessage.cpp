@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/ui_types.h"
 #include "framework/core/CoroutineHandler.h"
+#include "framework/core/ServiceContainer.h"
 #include "framework/screen/ScreenTypes.h"
 
 namespace Nuvik {
@@ -19,8 +20,11 @@ ServiceMessage* LiveAgent() {
 
 void ServiceMessage::Awake() {
     if (!ClaimAgent()) return;
-    // A template that does not name its text gets the first one on its object.
-    if (!message) message = GetComponentInChildren<engine::Text>(true);
+    // A template that does not name its text gets the first one on its object. The bare instance
+    // on the service object takes none: the texts below it belong to other overlays.
+    if (!message && &gameObject() != ServiceContainer::container.get()) {
+        message = GetComponentInChildren<engine::Text>(true);
+    }
 }
 
 void ServiceMessage::OnDestroy() {
