@@ -77,7 +77,8 @@ TEST_F(SettingsTest, TheShippedAssetHoldsTheDefaults) {
     engine::Resources::SetContentRoot(ZP_DEFAULT_CONTENT_DIR);
     const auto& shipped = NuvikSettings::settings();
     ExpectDefaults(*shipped);
-    EXPECT_EQ(shipped->encryption_key.size(), 32u);
+    // No key is shipped: a deployment that uses the string encryption sets its own.
+    EXPECT_EQ(shipped->encryption_key, "");
     EXPECT_TRUE(capture.Entries().empty());
 }
 
