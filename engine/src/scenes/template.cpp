@@ -46,11 +46,10 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
     }
     // Resolving also refuses (and logs) files whose real location is outside the content folder.
     const auto resolved = Resources::Resolve(resourcePath, {".json"});
-    const std::string file = ContentFilePath(resourcePath, ".json");
-    std::error_code ec;
-    if (!resolved && std::filesystem::exists(file, ec)) return nullptr;  // it leads outside (logged)
+    if (!resolved) return nullptr;  // missing (not logged: the caller decides) or leading outside (logged)
+    const std::string file = resolved->string();
     std::string error;
-    auto json = detail::ReadJsonFile(resolved ? resolved->string() : file, error);
+    auto json = detail::ReadJsonFile(resolved->string(), error);
     if (!json) {
         Debug::LogError(std::string(resourcePath) + ".json: " + error + " (" + file + ")");
         return nullptr;

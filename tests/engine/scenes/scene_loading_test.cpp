@@ -204,8 +204,9 @@ TEST_F(Scenes, TemplatePathsStayInsideTheContentFolder) {
     EXPECT_FALSE(Template::Load("/etc/passwd"));
     EXPECT_FALSE(Template::Load("Templates/../Templates/Panel"));
     EXPECT_EQ(tw().CountLogs(LogType::Error, "Template path refused"), 3);
+    // A missing template is for the caller to report.
     EXPECT_FALSE(Template::Load("Templates/Nothing"));
-    EXPECT_TRUE(ExpectLog(LogType::Error, "Templates/Nothing.json: the file is missing"));
+    EXPECT_EQ(tw().CountLogs(LogType::Error, "Nothing"), 0);
 }
 
 TEST_F(Scenes, CopyingAnObjectCopiesRegisteredComponentsAndRemapsInnerReferences) {

@@ -16,9 +16,10 @@ namespace engine {
 /// Templates are immutable once parsed and shared; `Load` keeps them per world.
 class Template {
 public:
-    /// The template at a resource path ("FadeScreen" for content/FadeScreen.json), or null when it
-    /// is missing or malformed (a logged error names the file and what is wrong). Paths are confined
-    /// to the content folder: absolute paths and ".." are refused.
+    /// The template at a resource path ("FadeScreen" for content/FadeScreen.json), or null. A missing
+    /// file is not logged (the caller decides, as with Resources); a malformed one is a logged error
+    /// naming the file and what is wrong. Paths are confined to the content folder: absolute paths,
+    /// ".." and files leading outside are refused with a logged error.
     static std::shared_ptr<const Template> Load(std::string_view resourcePath);
     /// A template from JSON already in memory (`source` names it in messages). Null (logged) when
     /// `root` is not an object node.
