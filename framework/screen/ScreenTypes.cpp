@@ -1,6 +1,9 @@
 #include "framework/screen/ScreenTypes.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "framework/screen/ExternalLinkComponent.h"
 #include "framework/screen/OrderedGameObject.h"
 #include "framework/screen/ServiceFade.h"

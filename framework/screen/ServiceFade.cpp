@@ -7,6 +7,8 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
 #include "framework/screen/ScreenTypes.h"
@@ -96,6 +98,8 @@ void ServiceFade::Awake() {
     }
     overlay.SetActive(false);
 }
+
+engine::CanvasGroup* ServiceFade::Group() const { return fade_group.get(); }
 
 void ServiceFade::SetOverlayActive(bool active) { gameObject().SetActive(active); }
 

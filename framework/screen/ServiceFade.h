@@ -10,8 +10,7 @@
 #include "engine/events/delegate.h"
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/fwd.h"
 #include "framework/core/AgentObject.h"
 #include "framework/screen/IFadeCallbackReceiver.h"
 
@@ -187,7 +186,7 @@ private:
     static void RemoveReceiversIf(bool (*match)(IFadeCallbackReceiver*));
     static void PurgeReceivers();
     /// The overlay's canvas group, or null.
-    engine::CanvasGroup* Group() const { return fade_group.get(); }
+    engine::CanvasGroup* Group() const;
     /// Shows or hides the overlay object.
     void SetOverlayActive(bool active);
     void SetLoadingActive(bool active);

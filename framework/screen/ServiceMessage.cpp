@@ -5,6 +5,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/ServiceContainer.h"

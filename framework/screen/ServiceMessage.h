@@ -7,7 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/text.h"
 #include "engine/routines/routine.h"
-#include "engine/ui/text.h"
+#include "engine/ui/fwd.h"
 #include "framework/core/AgentObject.h"
 
 namespace Nuvik {

@@ -10,7 +10,6 @@
 
 #include "engine/core/core.h"
 #include "engine/testing/world_test.h"
-#include "engine/ui/ui.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/IFadeCallbackReceiver.h"
 #include "framework/screen/IOrderedView.h"
@@ -24,7 +23,6 @@ namespace screentest {
 class ScreenTest : public engine::WorldTest {
 protected:
     void SetUp() override {
-        engine::RegisterUiTypes();
         Nuvik::RegisterScreenTypes();
         Nuvik::ServiceFade::ResetForTests();
         Nuvik::OrderedViewsManager::ResetForTests();
