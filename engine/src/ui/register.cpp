@@ -83,6 +83,7 @@ Json WriteColorBlock(const ColorBlock& c, const FieldContext& ctx) {
 }  // namespace
 
 void RegisterUiTypes() {
+    UIPass::EnsureFrameHooks();
     static bool done = false;
     if (done) return;
     done = true;

@@ -32,6 +32,23 @@ PassStamp& Stamp() {
     return stamp;
 }
 
+/// Every world runs the pass once a frame in its render step (before the render system draws, when
+/// the UI was registered before the world was made), so layout happens even without an event system
+/// or a renderer; a world that goes takes the last pass's results with it.
+void EnsureWorldHooks() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    World::WorldCreated().Add("UI pass hook", [] {
+        if (World* w = World::Current()) w->render.Add("UI pass", [] { UIPass::Run(); });
+    });
+    World::WorldDestroying().Add("UI pass reset", [] {
+        Stamp() = {};
+        BatchStore().clear();
+    });
+    if (World* w = World::Current()) w->render.Add("UI pass", [] { UIPass::Run(); });
+}
+
 bool Usable(Component* c) {
     if (c->IsPendingDestroy()) return false;
     if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
@@ -210,7 +227,10 @@ void UIPass::LayoutSubtree(RectTransform& root) {
 
 void UIPass::Run() { Run({Screen::width(), Screen::height()}); }
 
+void UIPass::EnsureFrameHooks() { EnsureWorldHooks(); }
+
 void UIPass::Run(Vector2Int screenSize) {
+    EnsureWorldHooks();
     std::vector<CanvasBatch>& batches = BatchStore();
     for (const CanvasBatch& b : batches) {
         if (Canvas* c = b.canvas.get()) c->renderOrder_ = -1;

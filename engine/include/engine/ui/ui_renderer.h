@@ -46,7 +46,8 @@ struct CanvasBatch {
 /// then rectangles parents-first, width before height), then collect its batches. Batches are then
 /// put in draw order: camera and world canvases first (by sorting layer, sorting order, farther
 /// plane first), then overlay canvases by sorting order; ties keep hierarchy order.
-/// The event system runs the pass before it processes input; the renderer before it draws.
+/// Every world runs the pass in its render step; the event system runs it again before it processes
+/// input, and the renderer when it has not run in the frame.
 class UIPass {
 public:
     /// Runs the pass for a screen of `screenSize` pixels.
@@ -57,6 +58,9 @@ public:
     static const std::vector<CanvasBatch>& Batches();
     /// Whether the pass ran in the current frame (Time::frameCount) of the current world.
     static bool RanThisFrame();
+    /// Makes every world run the pass in its render step from now on (RegisterUiTypes calls it; the
+    /// first pass does too).
+    static void EnsureFrameHooks();
     /// Lays out the subtree at `root` (what LayoutRebuilder does).
     static void LayoutSubtree(RectTransform& root);
 };

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/font.h"
+#include "ui_fixture.h"
+#include "ui_render_support.h"
+
+namespace engine::uitest {
+namespace {
+
+const Color32 kBlack{0, 0, 0, 255};
+const Color32 kRed{255, 0, 0, 255};
+const Color32 kGreen{0, 255, 0, 255};
+
+class DrawingTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        EnableUiRendering(tw(), 200, 150);
+    }
+};
+
+TEST_F(DrawingTest, AnImageIsDrawnInItsColourAtItsScreenRectangle) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    MakeImage("Red", *canvas, {20, 30, 40, 20}, Color::red());
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 25, 35), kRed);
+    EXPECT_EQ(PixelAt(tw(), 59, 49), kRed);
+    EXPECT_EQ(PixelAt(tw(), 60, 35), kBlack);
+    EXPECT_EQ(PixelAt(tw(), 25, 50), kBlack);
+    EXPECT_EQ(CountPixelsNot(tw(), {0, 0, 200, 150}, kBlack), 40 * 20);
+}
+
+TEST_F(DrawingTest, CanvasGroupAlphaBlendsTheImageOverWhatIsBelow) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* img = MakeImage("Red", *canvas, {0, 0, 50, 50}, Color::red());
+    img->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    StepFrames(1);
+    const Color32 p = PixelAt(tw(), 10, 10);
+    EXPECT_NEAR(p.r, 128, 2);
+    EXPECT_EQ(p.g, 0);
+}
+
+TEST_F(DrawingTest, OverlayCanvasesDrawInSortingOrder) {
+    Canvas* top = MakeCanvas("Top", 10);
+    Canvas* bottom = MakeCanvas("Bottom", -500);
+    MakeImage("Green", *top, {0, 0, 50, 50}, Color::green());
+    MakeImage("Red", *bottom, {25, 0, 50, 50}, Color::red());
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 30, 10), kGreen);
+    EXPECT_EQ(PixelAt(tw(), 60, 10), kRed);
+}
+
+TEST_F(DrawingTest, MaskClipsItsChildrenAndCanHideItsOwnGraphic) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* view = MakeImage("View", *canvas, {10, 10, 40, 40}, Color::green());
+    auto* mask = view->gameObject().AddComponent<Mask>();
+    MakeImage("Content", *view, {20, 20, 100, 100}, Color::red());
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 35, 35), kRed);
+    EXPECT_EQ(PixelAt(tw(), 15, 15), kGreen);
+    EXPECT_EQ(PixelAt(tw(), 55, 35), kBlack);
+    mask->SetShowMaskGraphic(false);
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 15, 15), kBlack);
+    EXPECT_EQ(PixelAt(tw(), 35, 35), kRed);
+}
+
+TEST_F(DrawingTest, FilledImagesShowTheirFillAmount) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* bar = MakeImage("Bar", *canvas, {0, 100, 100, 20}, Color::red());
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+    Image* ring = MakeImage("Ring", *canvas, {100, 0, 80, 80}, Color::green());
+    ring->SetType(Image::Type::Filled);
+    ring->SetFillMethod(Image::FillMethod::Radial360);
+    ring->SetFillOrigin(static_cast<int>(Image::Origin360::Top));
+    ring->SetFillAmount(0.25f);
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 10, 110), kRed);
+    EXPECT_EQ(PixelAt(tw(), 49, 110), kRed);
+    EXPECT_EQ(PixelAt(tw(), 51, 110), kBlack);
+    // A quarter clockwise from the top: the upper-right quarter of the ring's square.
+    EXPECT_EQ(PixelAt(tw(), 160, 60), kGreen);
+    EXPECT_EQ(PixelAt(tw(), 120, 60), kBlack);
+    EXPECT_EQ(PixelAt(tw(), 160, 20), kBlack);
+}
+
+TEST_F(DrawingTest, TextIsDrawnInItsColourInsideItsRectangle) {
+    std::shared_ptr<Font> font = Font::GetBuiltin("Arial.ttf");
+    ASSERT_TRUE(font) << "the built-in font is part of the content folder";
+    Canvas* canvas = MakeCanvas("Canvas");
+    Text* text = MakeRect("Label", *canvas, {10, 40, 180, 60})->AddComponent<Text>();
+    text->SetFont(font);
+    text->SetText("HOLA");
+    text->SetFontSize(40);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor(Color::green());
+    StepFrames(1);
+    const int inside = CountPixelsNot(tw(), {10, 40, 180, 60}, kBlack);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(CountPixelsNot(tw(), {0, 0, 200, 40}, kBlack), 0);
+    EXPECT_EQ(CountPixelsNot(tw(), {0, 100, 200, 50}, kBlack), 0);
+    // The glyphs' solid parts are the text's colour.
+    bool sawGreen = false;
+    for (int x = 10; x < 190 && !sawGreen; ++x) {
+        for (int y = 40; y < 100 && !sawGreen; ++y) sawGreen = PixelAt(tw(), x, y) == kGreen;
+    }
+    EXPECT_TRUE(sawGreen);
+}
+
+}  // namespace
+}  // namespace engine::uitest
+
+namespace engine::uitest {
+namespace {
+
+class CameraCanvasTest : public DrawingTest {
+protected:
+    Camera* MakeCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform().SetPosition({0, 0, -10});
+        Camera* cam = go->AddComponent<Camera>();
+        cam->orthographicSize = 7.5f;  // 150 pixels high: 10 pixels per unit
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        return cam;
+    }
+};
+
+TEST_F(CameraCanvasTest, AWorldCanvasIsDrawnAndHitThroughTheCamera) {
+    Camera* cam = MakeCamera();
+    Canvas* canvas = MakeCanvas("WorldCanvas");
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    canvas->SetWorldCamera(cam);
+    RectTransform* rt = canvas->gameObject().rectTransform();
+    rt->SetSizeDelta({2, 2});
+    rt->SetPosition({1, 0, 0});
+    Image* img = MakeImage("Panel", *canvas, {0, 0, 2, 2}, Color::red());
+    MakeEventSystem();
+    StepFrames(1);
+    // World x 0..2, y -1..1 is screen x 100..120, y 65..85.
+    EXPECT_EQ(PixelAt(tw(), 110, 75), kRed);
+    EXPECT_EQ(PixelAt(tw(), 95, 75), kBlack);
+    EXPECT_EQ(TopHit({110, 75}), "Panel");
+    EXPECT_EQ(TopHit({95, 75}), "");
+    (void)img;
+}
+
+TEST_F(CameraCanvasTest, ACameraCanvasIsDrawnUnderOverlaysInItsCamerasList) {
+    Camera* cam = MakeCamera();
+    Canvas* camCanvas = MakeCanvas("CameraCanvas", 30000);
+    camCanvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    camCanvas->SetWorldCamera(cam);
+    MakeImage("Red", *camCanvas, {0, 0, 50, 50}, Color::red());
+    Canvas* overlay = MakeCanvas("Overlay", -30000);
+    MakeImage("Green", *overlay, {25, 0, 50, 50}, Color::green());
+    MakeEventSystem();
+    StepFrames(1);
+    EXPECT_EQ(PixelAt(tw(), 10, 10), kRed);
+    EXPECT_EQ(PixelAt(tw(), 30, 10), kGreen);  // overlays cover camera canvases whatever their orders
+    EXPECT_EQ(TopHit({30, 10}), "Green");
+    EXPECT_EQ(TopHit({10, 10}), "Red");
+}
+
+}  // namespace
+}  // namespace engine::uitest

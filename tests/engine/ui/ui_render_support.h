@@ -1,0 +1,18 @@
+#pragma once
+
+// Rendering for the UI tests, kept behind plain functions: the render test kit's headers bring in
+// the texture module's pixel image type, whose name the UI's Image also uses.
+
+#include "engine/math/math.h"
+#include "engine/testing/test_world.h"
+
+namespace engine::uitest {
+
+/// Software-surface rendering of every stepped frame with the UI drawn through the render system.
+void EnableUiRendering(TestWorld& tw, int width, int height);
+/// One pixel of the last drawn frame (origin bottom-left).
+Color32 PixelAt(TestWorld& tw, int x, int y);
+/// How many pixels of the area differ from `background`.
+int CountPixelsNot(TestWorld& tw, RectInt area, Color32 background);
+
+}  // namespace engine::uitest
