@@ -361,6 +361,9 @@ TEST_F(Fade, TheOverlayComesFromItsTemplateHiddenWithItsLoadingElements) {
     for (const auto& child : fade->children) EXPECT_TRUE(child->activeSelf());
     ServiceFade::HideLoadingUI();
     for (const auto& child : fade->children) EXPECT_FALSE(child->activeSelf());
+    // Both templates read cleanly: every type, field and reference is known.
+    EXPECT_EQ(Logs(engine::LogType::Warning, "FadeScreen"), 0);
+    EXPECT_EQ(Logs(engine::LogType::Warning, "ServiceMessage"), 0);
     ExpectNoUnexpectedErrors();
 }
 
