@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/input/input_hook.h"
 #include "engine/scenes/template.h"
 #include "ui_fixture.h"
 
@@ -351,6 +352,57 @@ TEST_F(EventsTest, MalformedUiDataIsReportedWithTheFieldAndKeepsDefaults) {
     EXPECT_TRUE(ExpectLog(LogType::Error, "renderMode"));
     EXPECT_TRUE(ExpectLog(LogType::Error, "sortingOrder"));
     EXPECT_TRUE(ExpectLog(LogType::Error, "padding"));
+}
+
+}  // namespace
+}  // namespace engine::uitest
+
+namespace engine::uitest {
+namespace {
+
+/// The event system reading the engine's own Input (touches, and the mouse acting as a touch).
+class EngineInputTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Input::Reset();
+        AttachInput(world());
+        GameObject* go = GameObject::Create("EventSystem");
+        go->AddComponent<EventSystem>();
+        go->AddComponent<StandaloneInputModule>()->SetForceModuleActive(true);
+        Canvas* canvas = MakeCanvas("Canvas");
+        Image* img = MakeImage("Button", *canvas, {100, 100, 100, 50});
+        img->gameObject().AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+    }
+    void TearDown() override {
+        Input::Reset();
+        UiTest::TearDown();
+    }
+    int clicks = 0;
+};
+
+TEST_F(EngineInputTest, AFingerTapClicksTheButton) {
+    Input::InjectTouch(7, TouchEvent::Down, {150, 120});
+    StepFrames(1);
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+    Input::InjectTouch(7, TouchEvent::Up, {150, 120});
+    StepFrames(2);
+    EXPECT_EQ(clicks, 1);
+    // A tap within one frame (down and up before the frame starts) still clicks.
+    Input::InjectTouch(8, TouchEvent::Down, {150, 120});
+    Input::InjectTouch(8, TouchEvent::Up, {150, 120});
+    StepFrames(3);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EngineInputTest, AMouseClickActingAsATouchClicksOnce) {
+    Input::InjectMousePosition({150, 120});
+    StepFrames(1);
+    Input::InjectMouseButton(0, true);
+    StepFrames(1);
+    Input::InjectMouseButton(0, false);
+    StepFrames(3);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
