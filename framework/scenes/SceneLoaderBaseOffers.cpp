@@ -106,7 +106,10 @@ bool SceneLoaderBase::TrySetPreviousSceneName(const std::string& scene) {
     return true;
 }
 
-OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current, const std::string& target) {
+    // Copies: the arguments may name the transition's own fields, which a redirecting offer changes.
+    const std::string current_scene = current;
+    const std::string target_scene = target;
     EnsureOffers();
     if (offers_list->empty()) {
         LogDebug("Check Scene Offers skipped, offers not found");
