@@ -151,8 +151,8 @@ void BM_FrameWindow(benchmark::State& state) {
     }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     state.SetLabel(std::string("video driver ") + (driver != nullptr ? driver : "default") +
-                   (static_cast<SdlRenderDevice*>(device.get())->isSoftware() ? ", software renderer"
-                                                                                 : ", accelerated renderer"));
+                   (static_cast<SdlRenderDevice*>(device.get())->isSoftware() ? ", drawn in software"
+                                                                                 : ", accelerated SDL renderer"));
     RunFrames(state, *device);
     window->PumpEvents();
 }

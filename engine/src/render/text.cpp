@@ -191,8 +191,10 @@ RenderedText TextGenerator::Render(std::string_view utf8, const TextSettings& se
         top = std::min(top, line.top);
         bottom = std::max(bottom, line.top + layout.lineHeight);
     }
-    const int texW = std::min(right - left, Texture2D::kMaxSize);
-    const int texH = std::min(bottom - top, Texture2D::kMaxSize);
+    // Texts are cut at 4096 pixels a side (a bigger rectangle is a mistake, not a text).
+    constexpr int kMaxTextSide = 4096;
+    const int texW = std::clamp(right - left, 1, kMaxTextSide);
+    const int texH = std::clamp(bottom - top, 1, kMaxTextSide);
     auto tex = std::make_shared<Texture2D>(texW, texH);
     tex->name = "Text";
     tex->wrapMode = TextureWrapMode::Clamp;

@@ -100,7 +100,8 @@ public:
     /// The size best fit would use.
     static int BestFitSize(std::string_view utf8, const TextSettings& settings);
     /// Draws the text into a new texture (transparent background, glyph coverage as alpha,
-    /// settings.color). The texture is the rectangle's size unless overflowing lines need more.
+    /// settings.color). The texture is the rectangle's size unless overflowing lines need more; it is
+    /// cut at 4096 pixels a side.
     /// Without a font: a logged error and an empty result.
     static RenderedText Render(std::string_view utf8, const TextSettings& settings);
 };
