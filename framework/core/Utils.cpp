@@ -26,6 +26,24 @@ void Utils::LogException(std::exception_ptr e, const std::string& prefix) {
     }
 }
 
+namespace {
+// Exceptions the engine catches at its own boundaries (component calls, routine steps, frame hooks)
+// are logged in the framework's exception format too, with the boundary as the prefix and the
+// place it happened at the end of the trace.
+[[maybe_unused]] const bool kBoundaryFormat = [] {
+    engine::Debug::SetBoundaryLogger(
+        [](const std::string& boundary, std::exception_ptr e, const std::string& context) {
+            try {
+                const CatchedException wrapped(boundary, e);
+                engine::Debug::Write(engine::LogType::Exception, wrapped.TypeName() + ": " + wrapped.Message(),
+                                     context.empty() ? wrapped.StackTrace() : context + "\n" + wrapped.StackTrace());
+            } catch (...) {
+            }
+        });
+    return true;
+}();
+}  // namespace
+
 engine::RuntimePlatform Utils::GetTargetPlatform() { return engine::Application::platform(); }
 
 std::string Utils::Md5Sum(const std::string& strToEncrypt) { return engine::Md5Hex(strToEncrypt); }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -55,7 +56,9 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
     fs::create_directories(dir);
 
     std::mt19937 rng(20261227u);
-    std::uniform_int_distribution<int> waitMicros(200, 6000);
+    // The wait before each kill is random within a window that widens while kills land before any
+    // save got through (a loaded machine saves slowly) and narrows again once they do.
+    int windowMicros = 6000;
     int last = 0;
     int progressed = 0;
     constexpr int kKills = 200;
@@ -63,6 +66,7 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
         const pid_t child = fork();
         ASSERT_GE(child, 0) << "fork failed";
         if (child == 0) SaveForever(dir);
+        std::uniform_int_distribution<int> waitMicros(200, windowMicros);
         std::this_thread::sleep_for(std::chrono::microseconds(waitMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
@@ -79,7 +83,12 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
             ASSERT_EQ(PlayerPrefs::GetString("payload"), PayloadFor(counter)) << "mixed save after kill " << i;
             ASSERT_EQ(PlayerPrefs::GetFloat("half"), static_cast<float>(counter) / 2.0f);
         }
-        if (counter > last) ++progressed;
+        if (counter > last) {
+            ++progressed;
+            windowMicros = std::max(2000, windowMicros * 3 / 4);
+        } else {
+            windowMicros = std::min(400000, windowMicros * 3 / 2);
+        }
         last = counter;
     }
     // The children did get saves through: the test really exercised the writes.

@@ -76,11 +76,7 @@ void HookList::Run() {
         try {
             (*h.fn)();
         } catch (...) {
-            const ExceptionInfo info = ExceptionInfo::From(std::current_exception());
-            std::string trace = info.stackTrace;
-            if (!trace.empty()) trace += "\n";
-            trace += "in hook '" + h.name + "'";
-            Debug::Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+            Debug::LogBoundaryException("hook '" + h.name + "'", std::current_exception(), "in hook '" + h.name + "'");
         }
     }
 }
@@ -221,15 +217,16 @@ bool World::Invoke(Component& c, const char* what, void (Component::*fn)()) {
         (c.*fn)();
         return true;
     } catch (...) {
-        const ExceptionInfo info = ExceptionInfo::From(std::current_exception());
-        std::string trace = info.stackTrace;
-        if (!trace.empty() && trace.back() != '\n') trace += "\n";
+        std::string boundary;
+        std::string context;
         if (auto* alive = dynamic_cast<Component*>(Resolve(id))) {
-            trace += "in " + alive->TypeName() + "." + what + " of '" + alive->gameObject().Path() + "'";
+            boundary = alive->TypeName() + "." + what;
+            context = "in " + boundary + " of '" + alive->gameObject().Path() + "'";
         } else {
-            trace += std::string("in ") + what + " of a component destroyed during the call";
+            boundary = what;
+            context = std::string("in ") + what + " of a component destroyed during the call";
         }
-        Debug::Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+        Debug::LogBoundaryException(boundary, std::current_exception(), context);
         return false;
     }
 }

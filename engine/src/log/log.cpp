@@ -82,6 +82,7 @@ ExceptionInfo ExceptionInfo::From(std::exception_ptr e) {
 namespace {
 struct LogState {
     std::recursive_mutex mutex;
+    Debug::BoundaryLogger boundaryLogger;
     std::map<int, Debug::Listener> listeners;
     int nextId = 1;
     bool echo = true;
@@ -134,6 +135,32 @@ void Debug::LogException(const std::exception& e) {
 void Debug::LogException(std::exception_ptr e) {
     const ExceptionInfo info = ExceptionInfo::From(e);
     Write(LogType::Exception, info.typeName + ": " + info.message, info.stackTrace);
+}
+
+void Debug::LogBoundaryException(const std::string& boundary, std::exception_ptr e, const std::string& context) {
+    BoundaryLogger logger;
+    {
+        std::lock_guard lock(State().mutex);
+        logger = State().boundaryLogger;
+    }
+    if (logger) {
+        try {
+            logger(boundary, e, context);
+            return;
+        } catch (...) {
+            // A failing logger falls back to the plain form below.
+        }
+    }
+    const ExceptionInfo info = ExceptionInfo::From(e);
+    std::string trace = info.stackTrace;
+    if (!trace.empty() && trace.back() != '\n') trace += '\n';
+    trace += context;
+    Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+}
+
+void Debug::SetBoundaryLogger(BoundaryLogger logger) {
+    std::lock_guard lock(State().mutex);
+    State().boundaryLogger = std::move(logger);
 }
 
 int Debug::AddListener(Listener listener) {

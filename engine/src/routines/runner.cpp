@@ -170,11 +170,7 @@ struct RoutineRunner::State {
     /// Logs the failure of a routine and ends it together with the parents waiting on it.
     void Fail(std::uint32_t index, std::exception_ptr error) {
         Entry& e = At(index);
-        const ExceptionInfo info = ExceptionInfo::From(error);
-        std::string trace = info.stackTrace;
-        if (!trace.empty() && trace.back() != '\n') trace += '\n';
-        trace += "in " + Describe(e);
-        Debug::Write(LogType::Exception, info.typeName + ": " + info.message, trace);
+        Debug::LogBoundaryException("routine \"" + e.name + "\"", error, "in " + Describe(e));
 
         e.status = Status::Ended;
         std::uint32_t p = std::exchange(e.parent, kNone);

@@ -100,6 +100,17 @@ public:
     static void RemoveListener(int id);
     /// Whether entries are also written to stderr (on by default).
     static void SetEchoToStderr(bool echo);
+
+    /// Logs an exception caught at an engine-to-game boundary (a lifecycle call, a routine step, a
+    /// frame hook). `boundary` names it briefly ("KeyListener.Update", "routine \"Fade\""); `context`
+    /// says where (object path, awaiting routines) and is appended to the trace. Goes to the installed
+    /// boundary logger when there is one (the game installs its own exception format), else it is
+    /// written as "<Type>: <message>" with the trace and the context.
+    static void LogBoundaryException(const std::string& boundary, std::exception_ptr e, const std::string& context);
+    using BoundaryLogger =
+        std::function<void(const std::string& boundary, std::exception_ptr e, const std::string& context)>;
+    /// Installs (or, with an empty function, removes) the boundary logger.
+    static void SetBoundaryLogger(BoundaryLogger logger);
 };
 
 /// Collects every log entry while it lives (tests). Entries are not echoed to stderr meanwhile.
