@@ -14,8 +14,6 @@ void Canvas::Awake() {
     if (gameObject().rectTransform() == nullptr) gameObject().AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() {}
-
 void Canvas::SetSortingOrder(int order) {
     sortingOrder_ = order < MinSortingOrder ? MinSortingOrder : (order > MaxSortingOrder ? MaxSortingOrder : order);
 }

@@ -21,9 +21,9 @@ Vector2Int UiOutputSize(const RenderDevice& device) { return device.OutputSize()
 UIRenderer::Attachment UIRenderer::Attach(RenderSystem& system) {
     Attachment a;
     a.cameraDrawer = system.AddCameraDrawer([](const Camera& camera, RenderContext& ctx) {
-        CollectForCamera(&ctx.textures, ctx.list, ctx.view, camera);
+        CollectForCamera(&ctx.textures, ctx.list, ctx.view, camera, ctx.outputSize);
     });
-    a.overlayDrawer = system.AddOverlayDrawer([](RenderContext& ctx) { CollectOverlay(&ctx.textures, ctx.list); });
+    a.overlayDrawer = system.AddOverlayDrawer([](RenderContext& ctx) { CollectOverlay(&ctx.textures, ctx.list, ctx.outputSize); });
     return a;
 }
 

@@ -26,6 +26,7 @@ std::vector<CanvasBatch>& BatchStore() {
 struct PassStamp {
     const World* world = nullptr;
     int frame = -1;
+    Vector2Int size{};
 };
 PassStamp& Stamp() {
     static PassStamp stamp;
@@ -240,10 +241,10 @@ void UIPass::Run(Vector2Int screenSize) {
     }
     batches.clear();
     World* w = World::Current();
-    Stamp() = {w, Time::frameCount()};
-    if (w == nullptr) return;
     if (screenSize.x < 1) screenSize.x = 1;
     if (screenSize.y < 1) screenSize.y = 1;
+    Stamp() = {w, Time::frameCount(), screenSize};
+    if (w == nullptr) return;
 
     std::vector<Canvas*> roots;
     for (World::SceneRecord* s : w->SceneRecords()) {
@@ -291,5 +292,7 @@ bool UIPass::RanThisFrame() {
     const World* w = World::Current();
     return w != nullptr && Stamp().world == w && Stamp().frame == Time::frameCount();
 }
+
+bool UIPass::RanThisFrame(Vector2Int screenSize) { return RanThisFrame() && Stamp().size == screenSize; }
 
 }  // namespace engine

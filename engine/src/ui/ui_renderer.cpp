@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/orthographic_view.h"
@@ -135,8 +136,16 @@ void DrawBatch(TextureCache* textures, const CanvasBatch& batch, DrawList& out, 
 
 }  // namespace
 
-void UIRenderer::CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera) {
-    if (!UIPass::RanThisFrame()) UIPass::Run();
+namespace {
+void EnsurePass(Vector2Int outputSize) {
+    if (outputSize.x <= 0 || outputSize.y <= 0) outputSize = {Screen::width(), Screen::height()};
+    if (!UIPass::RanThisFrame(outputSize)) UIPass::Run(outputSize);
+}
+}  // namespace
+
+void UIRenderer::CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera,
+                                  Vector2Int outputSize) {
+    EnsurePass(outputSize);
     for (const CanvasBatch& b : UIPass::Batches()) {
         const Canvas* canvas = b.canvas.get();
         if (canvas == nullptr) continue;
@@ -165,8 +174,8 @@ void UIRenderer::CollectWorldCanvases(TextureCache* textures, DrawList& world) {
     }
 }
 
-void UIRenderer::CollectOverlay(TextureCache* textures, DrawList& overlay) {
-    if (!UIPass::RanThisFrame()) UIPass::Run();
+void UIRenderer::CollectOverlay(TextureCache* textures, DrawList& overlay, Vector2Int outputSize) {
+    EnsurePass(outputSize);
     for (const CanvasBatch& b : UIPass::Batches()) {
         if (b.renderMode == RenderMode::ScreenSpaceOverlay) DrawBatch(textures, b, overlay);
     }

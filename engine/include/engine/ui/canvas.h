@@ -97,7 +97,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
 
 private:
     friend void RegisterUiTypes();

@@ -58,6 +58,8 @@ public:
     static const std::vector<CanvasBatch>& Batches();
     /// Whether the pass ran in the current frame (Time::frameCount) of the current world.
     static bool RanThisFrame();
+    /// The same, and for a screen of `screenSize` pixels.
+    static bool RanThisFrame(Vector2Int screenSize);
     /// Makes every world run the pass in its render step from now on (RegisterUiTypes calls it; the
     /// first pass does too).
     static void EnsureFrameHooks();
@@ -124,16 +126,18 @@ public:
     /// Stops what Attach started.
     static void Detach(RenderSystem& system, Attachment attachment);
     /// Adds the items of the last pass's camera and world canvases that `camera` draws, mapped with
-    /// `view` (the camera drawer of Attach; runs the pass when it has not run this frame).
-    static void CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera);
+    /// `view` (the camera drawer of Attach). Runs the pass first when it has not run this frame for a
+    /// screen of `outputSize` (a zero size: the Screen's).
+    static void CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera,
+                                 Vector2Int outputSize = {});
     /// Runs the pass and appends the items of camera and world canvases to `world` (sorting layer,
     /// order and plane distance as the item keys, so the world list's sort interleaves them with
     /// sprites).
     static void CollectWorldCanvases(TextureCache* textures, DrawList& world);
     /// Appends the items of overlay canvases to `overlay`, in draw order (layer 0, order = the
-    /// canvas's sorting order; a stable sort keeps them). Uses the last pass: call after
-    /// CollectWorldCanvases or UIPass::Run in the same frame.
-    static void CollectOverlay(TextureCache* textures, DrawList& overlay);
+    /// canvas's sorting order; a stable sort keeps them). Runs the pass first when it has not run this
+    /// frame for a screen of `outputSize` (a zero size: the Screen's).
+    static void CollectOverlay(TextureCache* textures, DrawList& overlay, Vector2Int outputSize = {});
     /// Runs the pass and draws every canvas over what the device holds (no clear): camera and
     /// world canvases first, then overlays. For apps and tests without a world renderer.
     static void DrawAll(RenderDevice& device, TextureCache& textures);
