@@ -29,13 +29,13 @@ ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes) {
 
 // Chosen with bench/png_bench.cpp on a 2048 x 1536 drawing (flat colour areas, black contours,
 // anti-aliased brush strokes, airbrush gradients). Both libraries write byte-identical files at every
-// setting (the same zlib does the work), so speed decides: libpng encodes as fast unfiltered and
-// about 1.3 to 1.6 times faster with adaptive filtering, and decodes about 1.4 times faster.
+// setting (the same zlib does the work), so speed decides: both encode unfiltered rows equally fast,
+// libpng is 1.4 to 1.6 times faster with adaptive filtering, and both decode equally fast.
 PngLibrary DefaultPngLibrary() { return PngLibrary::Libpng; }
 
-// On drawings, unfiltered rows compress best (flat areas repeat the row above byte for byte);
-// level 6 gives about 24% smaller files than level 3 for twice the time; level 9 saves another 4%
-// for three times the time.
+// On drawings, unfiltered rows compress best (flat areas repeat the row above byte for byte):
+// 588 kB in about 105 ms at level 6 for the 2048 x 1536 picture, against 676 kB and 230 ms with
+// adaptive filters. Level 3 is 2.7 times faster but 31% bigger; level 9 saves 4% for 3 times the time.
 PngEncodeOptions DefaultPngEncodeOptions() {
     PngEncodeOptions options;
     options.compressionLevel = 6;
