@@ -1,0 +1,92 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/app/application.h"
+#include "engine/io/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/scenes/scene_manager.h"
+#include "engine/scenes/screen_clear.h"
+#include "engine/testing/world_test.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "framework/scenes/InitializeSceneOffer.h"
+#include "framework/scenes/SceneLoader.h"
+#include "framework/scenes/SceneRegistration.h"
+#include "framework/screen/ServiceFade.h"
+
+namespace zp_tests {
+namespace {
+
+using ::testing::IsEmpty;
+
+/// A test world on the game's own content folder.
+class GameContentTest : public engine::WorldTest {
+protected:
+    void SetUp() override {
+        engine::WorldTest::SetUp();
+        engine::PlayerPrefs::ResetForTests(tw().dataDir());
+        engine::Application::ResetForTests();
+        engine::Screen::ResetForTests();
+        Nuvik::SceneManagement::RegisterSceneLoader();
+    }
+    void TearDown() override {
+        engine::WorldTest::TearDown();
+        Nuvik::SceneManagement::InitializeSceneOffer::Clear();
+    }
+    static std::string Active() { return engine::SceneManager::GetActiveScene().name(); }
+};
+
+TEST_F(GameContentTest, TheBuildListsTheBootSceneThenEveryGameSceneInOrder) {
+    std::vector<std::string> expected{"InitScene"};
+    for (Scenes s : engine::EnumNames<Scenes>::Values()) {
+        if (s != Scenes::None) expected.emplace_back(engine::EnumNames<Scenes>::ToString(s));
+    }
+    EXPECT_EQ(engine::SceneManager::BuildSceneNames(), expected);
+    EXPECT_EQ(engine::SceneManager::BuildIndexOf("InitScene"), 0);
+}
+
+TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
+    for (const std::string& name : engine::SceneManager::BuildSceneNames()) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(name)) << name;
+        EXPECT_EQ(Active(), name);
+        const auto roots = engine::SceneManager::GetActiveScene().GetRootGameObjects();
+        bool camera = false;
+        std::string label;
+        for (engine::GameObject* root : roots) {
+            if (root->name() == "Main Camera" && root->GetComponent<engine::Camera>() != nullptr) camera = true;
+            if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
+        }
+        EXPECT_TRUE(camera) << name;
+        if (name != "InitScene") {
+            EXPECT_EQ(label, name);
+        }
+    }
+    EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
+}
+
+TEST_F(GameContentTest, TheGameBootsIntoTheFirstSceneThroughTheFadeAndSwitchesByName) {
+    world().Boot(SceneLoader::zero_scene);
+    EXPECT_EQ(engine::GL::ColorClearCount(), 1);
+    StepFrames(2);
+    ASSERT_TRUE(SceneLoader::IsLoadingLevel());
+    StepFrames(5);
+    ASSERT_NE(Nuvik::ServiceFade::agent, nullptr) << "the fade template is used";
+    EXPECT_GT(Nuvik::ServiceFade::agent->fade_group->alpha(), 0.0f);
+    StepSeconds(2.0);
+    EXPECT_FALSE(SceneLoader::IsLoadingLevel());
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(SceneLoader::GetCurrentScene(), Scenes::MainMenu);
+
+    ASSERT_NE(SceneLoader::SwitchToScene("Painter"), nullptr);
+    StepSeconds(2.0);
+    EXPECT_EQ(SceneLoader::GetCurrentScene(), Scenes::Painter);
+    EXPECT_FLOAT_EQ(Nuvik::ServiceFade::agent->fade_group->alpha(), 0.0f);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), 60) << "the keep-awake offer ran at the first scene change";
+    EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zp_tests
