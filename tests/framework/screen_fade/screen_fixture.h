@@ -19,11 +19,16 @@
 
 namespace screentest {
 
+/// Registers the loading elements' components that the fade template names. The scene loader
+/// registers them with its start-up hook; these tests register the types alone.
+void RegisterLoadingElementTypes();
+
 /// A test world with the screen layer's process-wide state put back before and after.
 class ScreenTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         Nuvik::RegisterScreenTypes();
+        RegisterLoadingElementTypes();
         Nuvik::ServiceFade::ResetForTests();
         Nuvik::OrderedViewsManager::ResetForTests();
         engine::WorldTest::SetUp();
