@@ -204,7 +204,7 @@ PointerEventData& PointerInputModule::GetPointerData(int id, bool& created) {
         created = false;
         return *it->second;
     }
-    auto data = std::make_unique<PointerEventData>(eventSystem());
+    auto data = std::make_shared<PointerEventData>(eventSystem());
     data->pointerId = id;
     PointerEventData& ref = *data;
     pointerData_[id] = std::move(data);
@@ -215,8 +215,9 @@ PointerEventData& PointerInputModule::GetPointerData(int id, bool& created) {
 void PointerInputModule::RemovePointerData(int id) { pointerData_.erase(id); }
 
 void PointerInputModule::ClearSelection() {
-    for (auto& [id, data] : pointerData_) HandlePointerExitAndEnter(*data, nullptr);
+    const auto all = pointerData_;
     pointerData_.clear();
+    for (const auto& [id, data] : all) HandlePointerExitAndEnter(*data, nullptr);
     if (EventSystem* es = eventSystem()) es->SetSelectedGameObject(nullptr);
 }
 
@@ -378,7 +379,9 @@ bool StandaloneInputModule::ProcessTouchEvents() {
     for (int i = 0; i < count; ++i) {
         const BaseInput::TouchState touch = in.GetTouch(i);
         bool created = false;
-        PointerEventData& data = GetPointerData(touch.fingerId, created);
+        GetPointerData(touch.fingerId, created);
+        const std::shared_ptr<PointerEventData> keep = pointerData_[touch.fingerId];
+        PointerEventData& data = *keep;
         data.Reset();
         const bool pressed = created || touch.phase == BaseInput::TouchPhase::Began;
         const bool released = touch.phase == BaseInput::TouchPhase::Canceled || touch.phase == BaseInput::TouchPhase::Ended;
@@ -392,11 +395,11 @@ bool StandaloneInputModule::ProcessTouchEvents() {
 
         const int id = touch.fingerId;
         ProcessPress(data, pressed, released, true);
-        PointerEventData* still = GetLastPointerEventData(id);
-        if (still == nullptr) continue;
+        if (!isActiveAndEnabled()) break;                      // a handler switched the module off
+        if (GetLastPointerEventData(id) != &data) continue;  // a handler reset the module
         if (!released) {
-            ProcessMove(*still);
-            ProcessDrag(*still);
+            ProcessMove(data);
+            ProcessDrag(data);
         } else {
             RemovePointerData(id);
         }
@@ -407,7 +410,9 @@ bool StandaloneInputModule::ProcessTouchEvents() {
 void StandaloneInputModule::ProcessMouseButton(int button, int pointerId) {
     const BaseInput& in = input();
     bool created = false;
-    PointerEventData& data = GetPointerData(pointerId, created);
+    GetPointerData(pointerId, created);
+    const std::shared_ptr<PointerEventData> keep = pointerData_[pointerId];
+    PointerEventData& data = *keep;
     data.Reset();
     const Vector2 pos = in.mousePosition();
     data.delta = created ? Vector2{} : pos - data.position;
@@ -416,6 +421,7 @@ void StandaloneInputModule::ProcessMouseButton(int button, int pointerId) {
     data.scrollDelta = button == 0 ? in.mouseScrollDelta() : Vector2{};
     RaycastPointer(data);
     ProcessPress(data, in.GetMouseButtonDown(button), in.GetMouseButtonUp(button), false);
+    if (GetLastPointerEventData(pointerId) != &data) return;  // a handler reset the module
     if (button == 0) {
         ProcessMove(data);
         if (data.IsScrolling()) {
@@ -428,7 +434,9 @@ void StandaloneInputModule::ProcessMouseButton(int button, int pointerId) {
 
 void StandaloneInputModule::ProcessMouseEvent() {
     ProcessMouseButton(0, kMouseLeftId);
+    if (!isActiveAndEnabled()) return;
     ProcessMouseButton(1, kMouseRightId);
+    if (!isActiveAndEnabled()) return;
     ProcessMouseButton(2, kMouseMiddleId);
     mouseSeen_ = true;
 }

@@ -1,6 +1,5 @@
-// The UI's only contact with the render device, texture cache and render system, kept in its own
-// file: the device headers bring in the texture module's pixel image type, whose name the UI's
-// Image also uses.
+// The UI's only contact with the render device, texture cache and render system, kept in one file
+// so the UI headers stay free of the device headers.
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_cache.h"

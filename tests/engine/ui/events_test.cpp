@@ -293,6 +293,19 @@ TEST_F(InputFieldTest, SetTextFiltersByContentTypeAndLimitAndReportsOnlyChanges)
     EXPECT_EQ(field->text(), "Ёж");
 }
 
+TEST_F(EventsTest, AClickThatSwitchesTheEventSystemOffEndsTheFrameSafely) {
+    EventSystem* es = EventSystem::current();
+    int clicks = 0;
+    Button* b = MakeButton("Off", *canvas, {100, 100, 100, 50}, &clicks);
+    b->onClick.AddListener([es] { es->gameObject().SetActive(false); });
+    Tap({150, 120});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(EventSystem::current(), nullptr);
+    es->gameObject().SetActive(true);
+    Tap({150, 120});
+    EXPECT_EQ(clicks, 2);
+}
+
 // ---- scene data ----
 
 TEST_F(EventsTest, ButtonsAndTogglesFromDataCallTheirEditorSetMethods) {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "engine/testing/render_testing.h"
-#include "engine/textures/image.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine::uitest {
@@ -17,7 +16,7 @@ void EnableUiRendering(TestWorld& tw, int width, int height) {
 Color32 PixelAt(TestWorld& tw, int x, int y) { return ReadPixel(tw, x, y); }
 
 int CountPixelsNot(TestWorld& tw, RectInt area, Color32 background) {
-    const Image shot = Screenshot(tw);
+    const auto shot = Screenshot(tw);
     int n = 0;
     for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {

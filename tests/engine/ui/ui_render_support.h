@@ -1,7 +1,7 @@
 #pragma once
 
-// Rendering for the UI tests, kept behind plain functions: the render test kit's headers bring in
-// the texture module's pixel image type, whose name the UI's Image also uses.
+// Rendering for the UI tests behind plain functions, so the UI tests need none of the render test
+// kit's headers.
 
 #include "engine/math/math.h"
 #include "engine/testing/test_world.h"

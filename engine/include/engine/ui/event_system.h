@@ -109,7 +109,8 @@ protected:
     /// Raycasts at the pointer's position into `pointerCurrentRaycast`.
     void RaycastPointer(PointerEventData& pointerEvent);
 
-    std::map<int, std::unique_ptr<PointerEventData>> pointerData_;
+    /// Shared so a pointer being processed survives a handler that clears the module's state.
+    std::map<int, std::shared_ptr<PointerEventData>> pointerData_;
 };
 
 /// The standard input module: touches when there are any, else the mouse (left, right and middle
