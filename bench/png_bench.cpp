@@ -142,7 +142,7 @@ void BM_DecodePng(benchmark::State& state) {
     }
     static const auto png = EncodePngWith(PngLibrary::Libpng, kWidth, kHeight, Drawing(), DefaultPngEncodeOptions());
     for (auto _ : state) {
-        Image image;
+        Bitmap image;
         std::string error;
         benchmark::DoNotOptimize(DecodePngWith(library, png, image, error));
     }

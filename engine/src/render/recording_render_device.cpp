@@ -45,9 +45,9 @@ void RecordingRenderDevice::Present() {
     ++presents_;
 }
 
-Image RecordingRenderDevice::ReadPixels(const RectInt& area) const {
+Bitmap RecordingRenderDevice::ReadPixels(const RectInt& area) const {
     RectInt r = IntersectRect(area, {0, 0, width_, height_});
-    Image image;
+    Bitmap image;
     image.width = r.width;
     image.height = r.height;
     image.pixels.assign(static_cast<std::size_t>(r.width) * r.height, Color32{});

@@ -336,10 +336,10 @@ void SdlRenderDevice::Present() {
     }
 }
 
-Image SdlRenderDevice::ReadPixels(const RectInt& area) const {
+Bitmap SdlRenderDevice::ReadPixels(const RectInt& area) const {
     const Vector2Int out = OutputSize();
     RectInt r = IntersectRect(area, {0, 0, out.x, out.y});
-    Image image;
+    Bitmap image;
     if (r.empty()) return image;
     if (impl_->raster) {
         SDL_Surface* surface = impl_->surface;

@@ -53,7 +53,7 @@ RenderTestKit& EnableRendering(TestWorld& tw, int width, int height) {
     return kit;
 }
 
-Image Screenshot(TestWorld& tw) {
+Bitmap Screenshot(TestWorld& tw) {
     auto& kit = EnableRendering(tw);
     if (kit.renderSystem().framesRendered() == 0) kit.renderSystem().RenderFrame();
     Vector2Int size = kit.device().OutputSize();
@@ -61,7 +61,7 @@ Image Screenshot(TestWorld& tw) {
 }
 
 Color32 ReadPixel(TestWorld& tw, int x, int y) {
-    Image img = Screenshot(tw);
+    Bitmap img = Screenshot(tw);
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) {
         Debug::LogError("ReadPixel: (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
                         std::to_string(img.width) + " x " + std::to_string(img.height) + " screen");
@@ -71,7 +71,7 @@ Color32 ReadPixel(TestWorld& tw, int x, int y) {
 }
 
 bool SaveScreenshot(TestWorld& tw, const std::filesystem::path& file) {
-    Image img = Screenshot(tw);
+    Bitmap img = Screenshot(tw);
     auto png = EncodePng(img);
     return !png.empty() && WriteFileAtomic(file, png);
 }

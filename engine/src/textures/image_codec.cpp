@@ -47,7 +47,7 @@ bool IsPngLibraryAvailable(PngLibrary library) {
     return library == PngLibrary::Libpng || codec::SpngAvailable();
 }
 
-bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     if (DetectImageFileType(bytes) != ImageFileType::Png) {
         error = "not a PNG image";
         return false;
@@ -56,11 +56,11 @@ bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Imag
     return codec::DecodePngLibpng(bytes, out, error);
 }
 
-bool DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodePng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     return DecodePngWith(DefaultPngLibrary(), bytes, out, error);
 }
 
-bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error, ImageFileType* type) {
+bool DecodeImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error, ImageFileType* type) {
     ImageFileType t = DetectImageFileType(bytes);
     if (type != nullptr) *type = t;
     switch (t) {

@@ -8,7 +8,7 @@ namespace engine {
 
 bool ImageConversion::LoadImage(Texture2D& texture, std::span<const std::uint8_t> data, bool markNonReadable,
                                 std::string_view sourceName) {
-    Image image;
+    Bitmap image;
     std::string error;
     ImageFileType type = ImageFileType::Unknown;
     if (!DecodeImage(data, image, error, &type)) {
@@ -31,8 +31,8 @@ std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture2D& texture)
     return EncodePng(texture.width(), texture.height(), texture.pixels());
 }
 
-Image ImageConversion::ToImage(const Texture2D& texture) {
-    Image image;
+Bitmap ImageConversion::ToBitmap(const Texture2D& texture) {
+    Bitmap image;
     image.width = texture.width();
     image.height = texture.height();
     image.pixels.assign(texture.pixels().begin(), texture.pixels().end());

@@ -103,7 +103,7 @@ bool RunJpeg(JpegJob& job, const unsigned char* data, unsigned long size, std::i
 
 }  // namespace
 
-bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodeJpeg(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     if (bytes.size() < 4 || DetectImageFileType(bytes) != ImageFileType::Jpeg) {
         error = "not a JPEG image";
         return false;

@@ -10,7 +10,7 @@
 
 namespace engine::codec {
 
-bool DecodePngLibpng(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodePngLibpng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;

@@ -34,7 +34,7 @@ int FilterChoice(PngFilters filters) {
 
 bool SpngAvailable() { return true; }
 
-bool DecodePngSpng(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodePngSpng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     CtxPtr ctx(spng_ctx_new(0));
     if (!ctx) {
         error = "out of memory";
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> EncodePngSpng(int width, int height, std::span<const C
 
 bool SpngAvailable() { return false; }
 
-bool DecodePngSpng(std::span<const std::uint8_t>, Image&, std::string& error) {
+bool DecodePngSpng(std::span<const std::uint8_t>, Bitmap&, std::string& error) {
     error = "libspng is not built in";
     return false;
 }

@@ -41,7 +41,7 @@ TextureHandle SolidTexture(RenderDevice& device, int w, int h, Color32 c, const 
     return t;
 }
 
-Color32 At(const Image& img, int x, int y) { return img.GetPixel(x, y); }
+Color32 At(const Bitmap& img, int x, int y) { return img.GetPixel(x, y); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TEST(SdlSurfaceDevice, DrawsAColouredQuadThatReadPixelsSeesBottomUp) {
     device->Execute(list);
     device->Present();
 
-    Image img = device->ReadPixels({0, 0, 40, 30});
+    Bitmap img = device->ReadPixels({0, 0, 40, 30});
     ASSERT_EQ(img.width, 40);
     ASSERT_EQ(img.height, 30);
     EXPECT_EQ(At(img, 2, 3), Color32(255, 0, 0, 255));
@@ -69,7 +69,7 @@ TEST(SdlSurfaceDevice, DrawsAColouredQuadThatReadPixelsSeesBottomUp) {
     EXPECT_EQ(At(img, 1, 3), Color32(0, 0, 255, 255));
 
     // A read of a sub-area starts at its own bottom-left.
-    Image part = device->ReadPixels({2, 3, 3, 3});
+    Bitmap part = device->ReadPixels({2, 3, 3, 3});
     ASSERT_EQ(part.width, 3);
     EXPECT_EQ(At(part, 0, 0), Color32(255, 0, 0, 255));
 }
@@ -98,7 +98,7 @@ TEST(SdlSurfaceDevice, TintsBlendsClipsAndSamplesTheSourceRectangle) {
     list.Add(clipped);
     device->Execute(list);
 
-    Image img = device->ReadPixels({0, 0, 32, 32});
+    Bitmap img = device->ReadPixels({0, 0, 32, 32});
     EXPECT_EQ(At(img, 1, 1), Color32(255, 0, 0, 255));
     EXPECT_EQ(At(img, 6, 1), Color32(0, 255, 0, 255));
     EXPECT_EQ(At(img, 1, 6), Color32(0, 0, 255, 255));
@@ -139,7 +139,7 @@ TEST(SdlSurfaceDevice, FlippedAndRotatedQuadsMapTheSourceCorners) {
     list.Add(rotated);
     device->Execute(list);
 
-    Image img = device->ReadPixels({0, 0, 32, 32});
+    Bitmap img = device->ReadPixels({0, 0, 32, 32});
     EXPECT_EQ(At(img, 2, 3), Color32(0, 0, 255, 255)) << "flipped: blue on the left";
     EXPECT_EQ(At(img, 9, 3), Color32(255, 0, 0, 255));
     EXPECT_EQ(At(img, 23, 12), Color32(255, 0, 0, 255)) << "rotated: red at the bottom";
@@ -259,7 +259,7 @@ TEST(TextureCache, DirtyUploadsReachTheSurfacePixels) {
     DrawList list;
     list.Add(DrawItem::Quad(h, Rect(0, 0, 8, 8), Rect(0, 0, 8, 8)));
     device->Execute(list);
-    Image img = device->ReadPixels({0, 0, 8, 8});
+    Bitmap img = device->ReadPixels({0, 0, 8, 8});
     EXPECT_EQ(img.GetPixel(5, 1), Color32(0, 255, 0, 255));
     EXPECT_EQ(img.GetPixel(5, 6), Color32(0, 0, 0, 255));
 }
@@ -285,7 +285,7 @@ TEST(SdlSurfaceDevice, BlendsWithExactStraightAlphaOnEveryPixel) {
     list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 0, n, 1)));           // row 0: untinted
     list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 1, n, 1), tint));     // row 1: tinted
     device->Execute(list);
-    Image img = device->ReadPixels({0, 0, 16, 2});
+    Bitmap img = device->ReadPixels({0, 0, 16, 2});
     auto div = [](int v) { return (v + 127) / 255; };  // round(v / 255) for the products here
     auto over = [&](Color32 s, Color32 d) {
         int a = s.a;

@@ -112,7 +112,7 @@ TEST_F(RenderWorldTest, SpritesDrawInSortingLayerOrderAndDepthOrder) {
     MakeSprite("Near", kRed, {-2.3f, 0, 1.0f}, "Back", 0);  // same layer and order: nearer draws over
     StepFrames(1);
 
-    Image shot = Screenshot(tw());
+    Bitmap shot = Screenshot(tw());
     ASSERT_EQ(shot.width, 80);
     EXPECT_EQ(shot.GetPixel(34, 30), kRed) << "only Back covers x = -0.6";
     EXPECT_EQ(shot.GetPixel(39, 30), kGreen) << "Middle (order 5) over Back";

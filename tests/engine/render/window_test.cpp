@@ -90,7 +90,7 @@ TEST_F(WindowTest, TheWindowDeviceDrawsThroughTheSameCalls) {
     list.clearColor = Color::black();
     list.Add(DrawItem::Quad({}, {}, Rect(0, 0, 8, 8), {0, 255, 0, 255}));
     device->Execute(list);
-    Image img = device->ReadPixels({0, 0, 64, 48});
+    Bitmap img = device->ReadPixels({0, 0, 64, 48});
     ASSERT_EQ(img.width, 64);
     EXPECT_EQ(img.GetPixel(1, 1), Color32(0, 255, 0, 255));
     EXPECT_EQ(img.GetPixel(10, 10), Color32(0, 0, 0, 255));

@@ -139,7 +139,7 @@ TEST(PngCodec, RoundTripKeepsEveryPixelAcrossBothLibraries) {
             Bytes png = EncodePngWith(enc, w, h, px, {level, PngFilters::Adaptive});
             ASSERT_FALSE(png.empty()) << LibName(enc);
             for (PngLibrary dec : Libraries()) {
-                Image img;
+                Bitmap img;
                 std::string error;
                 ASSERT_TRUE(DecodePngWith(dec, png, img, error)) << LibName(enc) << " -> " << LibName(dec) << ": " << error;
                 EXPECT_EQ(img.width, w);
@@ -183,7 +183,7 @@ TEST(PngCodec, DecodesOtherColourLayoutsToRgba) {
         Bytes png = WritePng(c.format, 2, 2, c.data);
         ASSERT_FALSE(png.empty()) << c.name;
         for (PngLibrary dec : Libraries()) {
-            Image img;
+            Bitmap img;
             std::string error;
             ASSERT_TRUE(DecodePngWith(dec, png, img, error)) << c.name << ": " << error;
             EXPECT_EQ(img.GetPixel(0, 1), c.top) << c.name << " " << LibName(dec);
@@ -195,7 +195,7 @@ TEST(PngCodec, DecodesOtherColourLayoutsToRgba) {
 TEST(JpegCodec, DecodesColourAndGreyPicturesBottomUp) {
     {
         Bytes jpg = MakeJpeg(16, 8, false);
-        Image img;
+        Bitmap img;
         std::string error;
         ASSERT_TRUE(DecodeJpeg(jpg, img, error)) << error;
         EXPECT_EQ(img.width, 16);

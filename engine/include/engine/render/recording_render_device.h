@@ -30,7 +30,7 @@ public:
     bool IsValid(TextureHandle texture) const override;
     void Execute(const DrawList& list) override;
     void Present() override;
-    Image ReadPixels(const RectInt& area) const override;
+    Bitmap ReadPixels(const RectInt& area) const override;
     Vector2Int OutputSize() const override { return {width_, height_}; }
 
     /// Lists executed since the last Present, in order.

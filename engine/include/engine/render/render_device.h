@@ -60,7 +60,7 @@ public:
     /// Shows the frame. What ReadPixels sees after Present is only defined for the surface back end.
     virtual void Present() = 0;
     /// The output's pixels inside `area` (clipped to the output), rows bottom-up.
-    virtual Image ReadPixels(const RectInt& area) const = 0;
+    virtual Bitmap ReadPixels(const RectInt& area) const = 0;
     /// Size of the output in pixels (never 0).
     virtual Vector2Int OutputSize() const = 0;
 };

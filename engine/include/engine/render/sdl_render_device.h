@@ -47,7 +47,7 @@ public:
     bool IsValid(TextureHandle texture) const override;
     void Execute(const DrawList& list) override;
     void Present() override;
-    Image ReadPixels(const RectInt& area) const override;
+    Bitmap ReadPixels(const RectInt& area) const override;
     Vector2Int OutputSize() const override;
 
     /// The SDL renderer of the window back end (null for the surface back end).

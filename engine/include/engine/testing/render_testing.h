@@ -43,7 +43,7 @@ private:
 RenderTestKit& EnableRendering(TestWorld& tw, int width = 0, int height = 0);
 
 /// The last drawn frame (rows bottom-up, origin bottom-left); draws one first when none was drawn.
-Image Screenshot(TestWorld& tw);
+Bitmap Screenshot(TestWorld& tw);
 /// One pixel of Screenshot().
 Color32 ReadPixel(TestWorld& tw, int x, int y);
 /// Writes Screenshot() as PNG; false (logged) on failure.

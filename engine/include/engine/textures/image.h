@@ -11,7 +11,7 @@ namespace engine {
 
 /// A plain RGBA8 picture: rows bottom-up (element y * width + x, (0, 0) at the bottom-left), the
 /// same layout as Texture2D. Decoders, encoders and screen read-backs use it.
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;
@@ -63,14 +63,14 @@ PngEncodeOptions DefaultPngEncodeOptions();
 /// Decodes PNG or JPEG bytes (sniffed by signature) into `out` (rows bottom-up, 8-bit RGBA; JPEG
 /// and opaque PNG get alpha 255). On failure returns false, leaves `out` unchanged and sets `error` to
 /// one sentence without a file name. Never reads outside `bytes`.
-bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error, ImageFileType* type = nullptr);
+bool DecodeImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error, ImageFileType* type = nullptr);
 /// PNG only, with the engine's library.
-bool DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+bool DecodePng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 /// PNG only, with a chosen library.
-bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 /// JPEG only (baseline and progressive; grey, YCbCr, CMYK). A stream the decoder finds corrupt or
 /// truncated is refused.
-bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+bool DecodeJpeg(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 
 /// Encodes 8-bit RGBA pixels (rows bottom-up, `width * height` entries) as a PNG file (rows written
 /// top-down as the format wants) with the engine's library. Empty on failure (logged).
@@ -79,8 +79,8 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color
 /// The same with a chosen library (an unavailable library gives an empty result, logged).
 std::vector<std::uint8_t> EncodePngWith(PngLibrary library, int width, int height,
                                         std::span<const Color32> rowsBottomUp, const PngEncodeOptions& options);
-/// Encodes an Image.
-inline std::vector<std::uint8_t> EncodePng(const Image& image) {
+/// Encodes a Bitmap.
+inline std::vector<std::uint8_t> EncodePng(const Bitmap& image) {
     return EncodePng(image.width, image.height, image.pixels);
 }
 

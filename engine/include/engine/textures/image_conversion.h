@@ -24,8 +24,8 @@ public:
     /// The texture's pixels as an 8-bit RGBA PNG file. Empty (logged) for a texture that is not
     /// readable.
     static std::vector<std::uint8_t> EncodeToPNG(const Texture2D& texture);
-    /// A texture's pixels as an Image (rows bottom-up).
-    static Image ToImage(const Texture2D& texture);
+    /// A texture's pixels as a Bitmap (rows bottom-up).
+    static Bitmap ToBitmap(const Texture2D& texture);
 };
 
 }  // namespace engine
