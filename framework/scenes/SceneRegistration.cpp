@@ -2,6 +2,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/core/type_registry.h"
+#include "framework/core/CoroutineHandler.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadingIndicator.h"
 #include "framework/scenes/LoadingPercent.h"
@@ -10,6 +11,19 @@
 #include "framework/scenes/SleeplessSceneBaseOffer.h"
 
 namespace Nuvik::SceneManagement {
+
+namespace {
+engine::Routine WaitAndSwitch(std::string scene) {
+    co_await engine::end_of_frame();
+    co_await engine::next_frame();
+    while (SceneLoaderBase::IsLoadingLevel()) co_await engine::next_frame();
+    SceneLoaderBase::SwitchToScene(scene);
+}
+}  // namespace
+
+engine::RoutineHandle SwitchToSceneWhenIdle(std::string scene) {
+    return CoroutineHandler::Start(WaitAndSwitch(std::move(scene)));
+}
 
 void RegisterSceneLoader() {
     engine::StartupHooks::Register("Nuvik.SceneManagement.SceneLoaderBase.StaticAwake",

@@ -88,5 +88,18 @@ TEST_F(GameContentTest, TheGameBootsIntoTheFirstSceneThroughTheFadeAndSwitchesBy
     EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
 }
 
+TEST_F(GameContentTest, ASceneNamedAtStartIsReachedAfterTheFirstScene) {
+    std::vector<std::string> visited;
+    SceneLoader::OnSceneLoaded += SceneLoader::OnSceneLoadedDelegate(&visited, [&](Scenes, Scenes to) {
+        visited.emplace_back(engine::EnumNames<Scenes>::ToString(to));
+    });
+    world().Boot(SceneLoader::zero_scene);
+    Nuvik::SceneManagement::SwitchToSceneWhenIdle("gallery");
+    StepSeconds(4.0);
+    EXPECT_EQ(Active(), "gallery");
+    EXPECT_THAT(visited, ::testing::ElementsAre("None", "MainMenu", "gallery")) << "InitScene is no Scenes value";
+    EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace zp_tests

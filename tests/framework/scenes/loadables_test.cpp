@@ -305,6 +305,20 @@ TEST_F(LoadableTest, TheDownloadMessageFollowsTheCurrentLanguage) {
     EXPECT_EQ(pass->loading_message, " Пожалуйста, подождите, скачивается обновление.");
 }
 
+TEST_F(LoadableTest, APassStepWithNothingLeftToWaitOnYieldsOneFrameThenEnds) {
+    auto loadable = std::make_shared<StepLoadable>("gone", 3);
+    loadable->LoadForNextScene();
+    auto pass = SceneLoaderBase::LoadResourcesAction();
+    ASSERT_NE(pass, nullptr);
+    loadable->Dispose();  // finished meanwhile
+    ASSERT_TRUE(pass->MoveNext());
+    EXPECT_TRUE(pass->Current().IsNothing());
+    EXPECT_FALSE(pass->continueLoad);
+    EXPECT_FALSE(pass->MoveNext());
+    EXPECT_TRUE(SceneLoaderBase::loaddable_list.empty());
+    EXPECT_FALSE(pass->MoveNext());
+}
+
 TEST_F(LoadableTest, AFinishedLoadableRefusesFurtherScheduling) {
     auto done = std::make_shared<StepLoadable>("done", 1);
     done->Dispose();
