@@ -2,17 +2,20 @@
 
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/scenes/SceneLoaderBase.h"
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() { Nuvik::RegisterFrameworkTypes(); }
 
 void GameBoot::AfterFrame() {
     if (done_ || requested_.empty()) return;
-    const engine::Scene active = engine::SceneManager::GetActiveScene();
-    if (active.name() == kBootScene) return;
+    // The boot scene hands over to the first scene through the loader; wait for that to finish.
+    if (Nuvik::SceneManagement::SceneLoaderBase::IsLoadingLevel()) return;
+    if (engine::SceneManager::GetActiveScene().name() == kBootScene) return;
     done_ = true;
     if (!engine::SceneManager::CanLoad(requested_)) {
         engine::Debug::LogError("No scene named \"" + requested_ + "\" in the build");
         return;
     }
-    engine::SceneManager::LoadScene(requested_);
+    Nuvik::SceneManagement::SceneLoaderBase::SwitchToScene(requested_);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
@@ -23,13 +24,13 @@
 #include "engine/render/window.h"
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
-#include "engine/io/file.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace {
 
 bool WriteScreenshot(engine::RenderDevice& device, const std::string& file) {
     const auto size = device.OutputSize();
-    engine::Image image = device.ReadPixels(engine::RectInt{0, 0, size.x, size.y});
+    engine::Bitmap image = device.ReadPixels(engine::RectInt{0, 0, size.x, size.y});
     engine::Texture2D texture(image.width, image.height);
     texture.SetPixels32(image.pixels);
     const auto png = engine::ImageConversion::EncodeToPNG(texture);
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         RegisterGameTypes();
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);
+        const auto ui = engine::UIRenderer::Attach(renderSystem);
         if (window) {
             window->PauseChanged += [](bool paused) { engine::Application::NotifyPause(paused); };
             window->FocusChanged += [](bool focused) { engine::Application::NotifyFocus(focused); };
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
         engine::PlayerPrefs::Save();
         if (!options.screenshot.empty() && !WriteScreenshot(*device, options.screenshot)) exitCode = 1;
         if (engine::Application::IsQuitRequested()) exitCode = engine::Application::QuitExitCode();
+        engine::UIRenderer::Detach(renderSystem, ui);
         renderSystem.Detach();
     }
     return exitCode;

@@ -1,0 +1,15 @@
+#include "framework/FrameworkTypes.h"
+
+#include "framework/core/UtilityComponents.h"
+#include "framework/scenes/SceneRegistration.h"
+#include "framework/screen/ScreenTypes.h"
+
+namespace Nuvik {
+
+void RegisterFrameworkTypes() {
+    Utility::RegisterUtilityTypes();
+    RegisterScreenTypes();
+    SceneManagement::RegisterSceneLoader();
+}
+
+}  // namespace Nuvik
