@@ -16,6 +16,11 @@
 
 namespace engine {
 
+namespace detail {
+void UiForgetRenderSystems();
+void UiAttachCurrentRenderSystem();
+}  // namespace detail
+
 namespace {
 
 std::vector<CanvasBatch>& BatchStore() {
@@ -35,19 +40,25 @@ PassStamp& Stamp() {
 
 /// Every world runs the pass once a frame in its render step (before the render system draws, when
 /// the UI was registered before the world was made), so layout happens even without an event system
-/// or a renderer; a world that goes takes the last pass's results with it.
+/// or a renderer, and makes sure the current render system draws the UI. A world that goes takes
+/// the last pass's results and the render systems' attachments with it.
 void EnsureWorldHooks() {
     static bool done = false;
     if (done) return;
     done = true;
-    World::WorldCreated().Add("UI pass hook", [] {
-        if (World* w = World::Current()) w->render.Add("UI pass", [] { UIPass::Run(); });
+    const auto frame = [] {
+        detail::UiAttachCurrentRenderSystem();
+        UIPass::Run();
+    };
+    World::WorldCreated().Add("UI pass hook", [frame] {
+        if (World* w = World::Current()) w->render.Add("UI pass", frame);
     });
     World::WorldDestroying().Add("UI pass reset", [] {
         Stamp() = {};
         BatchStore().clear();
+        detail::UiForgetRenderSystems();
     });
-    if (World* w = World::Current()) w->render.Add("UI pass", [] { UIPass::Run(); });
+    if (World* w = World::Current()) w->render.Add("UI pass", frame);
 }
 
 bool Usable(Component* c) {

@@ -3,14 +3,12 @@
 #include <cstdlib>
 
 #include "engine/testing/render_testing.h"
-#include "engine/ui/ui_renderer.h"
 
 namespace engine::uitest {
 
 void EnableUiRendering(TestWorld& tw, int width, int height) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    RenderTestKit& kit = EnableRendering(tw, width, height);
-    UIRenderer::Attach(kit.renderSystem());
+    EnableRendering(tw, width, height);
 }
 
 Color32 PixelAt(TestWorld& tw, int x, int y) { return ReadPixel(tw, x, y); }

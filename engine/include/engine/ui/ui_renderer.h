@@ -121,9 +121,14 @@ public:
     };
     /// Draws the UI through `system` from now on: camera canvases in their camera's list, world
     /// canvases in every camera's list (mapped through that camera), overlay canvases in the overlay
-    /// list over all cameras. Attach once per system (twice draws twice).
+    /// list over all cameras. Attaching a system again adds nothing and returns its attachment. The
+    /// UI pass of every frame attaches the current render system (RenderSystem::Current) by itself,
+    /// so calling this is needed only for a system drawing another world. Attachments are forgotten
+    /// when a world goes.
     static Attachment Attach(RenderSystem& system);
-    /// Stops what Attach started.
+    /// Stops drawing through `system` (nothing when it is not attached).
+    static void Detach(RenderSystem& system);
+    /// The same (the attachment Attach returned names the drawers).
     static void Detach(RenderSystem& system, Attachment attachment);
     /// Adds the items of the last pass's camera and world canvases that `camera` draws, mapped with
     /// `view` (the camera drawer of Attach). Runs the pass first when it has not run this frame for a
