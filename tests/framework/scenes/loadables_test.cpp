@@ -371,6 +371,11 @@ TEST_F(LoadableTest, IsValidUrlAcceptsWellFormedHttpsAddressesOnly) {
         {"example.com/x", false},
         {"https://", false},
         {"https://bad host/x", false},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"https://example.com:99999/x", false},
+        {"https://-example.com/x", false},
+        {"https://example..com/x", false},
+        {"https://example.com/a b", false},
         {"", false},
     };
     for (const Case& c : cases) {
