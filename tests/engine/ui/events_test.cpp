@@ -230,6 +230,28 @@ TEST_F(ScrollTest, DraggingAcrossAButtonInTheContentCancelsItsClick) {
     EXPECT_GT(content->anchoredPosition().y, 0.0f);
 }
 
+TEST_F(ScrollTest, AVerticalScrollbarFollowsTheContentAndMovesIt) {
+    Image* bar = MakeImage("Scrollbar", *canvas, {310, 100, 20, 200});
+    Scrollbar* sb = bar->gameObject().AddComponent<Scrollbar>();
+    sb->SetDirection(Scrollbar::Direction::BottomToTop);
+    GameObject* handle = GameObject::CreateUI("Handle");
+    handle->transform().SetParent(&bar->transform(), false);
+    handle->rectTransform()->SetSizeDelta({0, 0});
+    handle->AddComponent<Image>();
+    sb->SetHandleRect(handle->rectTransform());
+    scroll->SetVerticalScrollbar(sb);
+    StepFrames(1);
+    EXPECT_NEAR(sb->size(), 200.0f / 600.0f, 1e-4f);
+    EXPECT_NEAR(sb->value(), 1.0f, 1e-4f);
+    EXPECT_NEAR(handle->rectTransform()->anchorMin().y, 1.0f - 200.0f / 600.0f, 1e-4f);
+    sb->SetValue(0.0f);  // the bottom of the content comes into view
+    EXPECT_NEAR(content->anchoredPosition().y, 400.0f, 1e-3f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.0f, 1e-4f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    StepFrames(1);
+    EXPECT_NEAR(sb->value(), 0.5f, 1e-4f);
+}
+
 class InputFieldTest : public EventsTest {
 protected:
     void SetUp() override {

@@ -78,7 +78,9 @@ private:
 /// Types: Simple stretches the sprite over the rectangle (keeping its aspect, centred, with
 /// `preserveAspect`); Sliced and Tiled draw nine-slice borders when the sprite has them (Tiled
 /// stretches its centre, an approximation); Filled draws the part `fillAmount` (0..1) says:
-/// Horizontal and Vertical exactly, Radial90/180/360 approximated by a pie of thin quads.
+/// Horizontal and Vertical exactly, Radial90/180/360 as rows one screen pixel high whose visible
+/// spans follow the sector (exact to a pixel row). Radial angles are measured in the rectangle's
+/// normalized space, so a quarter of Radial360 reaches the rectangle's corner.
 class Image : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
@@ -122,7 +124,8 @@ public:
     /// Size delta set so the rectangle measures the sprite in canvas units (nothing without a sprite).
     void SetNativeSize() override;
 
-    // ILayoutElement: the sprite's size in canvas units (0 without a sprite; Sliced/Tiled: borders).
+    // ILayoutElement: min 0; preferred = the sprite's size in canvas units (Sliced/Tiled: its borders;
+    // 0 without a sprite); no flexibility.
     float minWidth() const override;
     float preferredWidth() const override;
     float flexibleWidth() const override { return -1.0f; }
