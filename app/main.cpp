@@ -15,16 +15,17 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_hook.h"
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/window.h"
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
-#include "engine/ui/ui_renderer.h"
 
 namespace {
 
@@ -98,12 +99,14 @@ int main(int argc, char** argv) {
         RegisterGameTypes();
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);
-        const auto ui = engine::UIRenderer::Attach(renderSystem);
         if (window) {
             window->PauseChanged += [](bool paused) { engine::Application::NotifyPause(paused); };
             window->FocusChanged += [](bool focused) { engine::Application::NotifyFocus(focused); };
         }
-        world.beforeFrame.Add("input", [] { engine::Input::BeginFrame(); });
+        // Input first, then the colliders' pointer callbacks that read it (the UI draws and takes its
+        // pointer events by itself).
+        engine::AttachInput(world);
+        engine::AttachColliderMouseEvents(world);
 
         GameBoot boot(options.scene);
         world.Boot(GameBoot::kBootScene);
@@ -132,7 +135,6 @@ int main(int argc, char** argv) {
         engine::PlayerPrefs::Save();
         if (!options.screenshot.empty() && !WriteScreenshot(*device, options.screenshot)) exitCode = 1;
         if (engine::Application::IsQuitRequested()) exitCode = engine::Application::QuitExitCode();
-        engine::UIRenderer::Detach(renderSystem, ui);
         renderSystem.Detach();
     }
     return exitCode;
