@@ -124,7 +124,7 @@ std::string SceneLoaderBase::first_scene() { return NuvikSettings::settings()->f
 float SceneLoaderBase::transition_duration() { return NuvikSettings::settings()->transition_duration; }
 
 void SceneLoaderBase::ContinueLaodSceneAfterOffers() {
-    if (transition_handler_) transition_handler_->ContinueLoad();
+    if (std::shared_ptr<TransitionHandler> transition = transition_handler_) transition->ContinueLoad();
 }
 
 // ---- progress and events -------------------------------------------------------------------------

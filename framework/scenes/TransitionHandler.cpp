@@ -78,6 +78,8 @@ void TransitionHandler::NextFrameInit() {
 }
 
 void TransitionHandler::ContinueLoad() {
+    // The load may complete (and unregister this transition) within its first step.
+    const std::shared_ptr<TransitionHandler> keepAlive = shared_from_this();
     if (loadAction || loadStarting_) {
         SceneLoaderBase::LogDebug(
             "The call to continue loading the scene, after processing the Scene Offers, was ignored since the load "
