@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class OrthographicView;
+struct OrthographicView;
 class RenderDevice;
 class RenderSystem;
 class TextureCache;
