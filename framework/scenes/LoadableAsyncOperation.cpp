@@ -39,8 +39,8 @@ LoadableAsyncOperation& LoadableAsyncOperation::LoadForNextScene() {
 
 bool LoadableAsyncOperation::MoveNext() { return !disposed && operation && !operation->isDone(); }
 
-std::shared_ptr<LoadableAsyncOperation> OnComplete(const std::shared_ptr<engine::AsyncOperation>& operation,
-                                                   LoadableAsyncOperation::Callback callback) {
+std::shared_ptr<LoadableAsyncOperation> LoadableExtensions::OnComplete(
+    const std::shared_ptr<engine::AsyncOperation>& operation, LoadableAsyncOperation::Callback callback) {
     if (!callback) throw engine::ArgumentNullException("callback");
     if (!operation || operation->isDone()) {
         callback(operation.get());

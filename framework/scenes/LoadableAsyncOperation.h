@@ -54,11 +54,16 @@ public:
     void Reset() override { disposed = false; }
 };
 
-/// `OnComplete` on any engine asynchronous operation: when it is done already, calls `callback`
-/// at once and returns a new disposed loadable without operation; otherwise
-/// `LoadableAsyncOperation(operation).OnComplete(callback)`.
-/// @throws engine::ArgumentNullException naming "callback" for a null callback.
-std::shared_ptr<LoadableAsyncOperation> OnComplete(const std::shared_ptr<engine::AsyncOperation>& operation,
-                                                   LoadableAsyncOperation::Callback callback);
+/// Loadable helpers on engine asynchronous operations.
+struct LoadableExtensions {
+    LoadableExtensions() = delete;
+
+    /// When `operation` is done already (or null), calls `callback` at once and returns a new
+    /// disposed loadable without operation; otherwise `LoadableAsyncOperation(operation).OnComplete
+    /// (callback)`.
+    /// @throws engine::ArgumentNullException naming "callback" for a null callback.
+    static std::shared_ptr<LoadableAsyncOperation> OnComplete(const std::shared_ptr<engine::AsyncOperation>& operation,
+                                                              LoadableAsyncOperation::Callback callback);
+};
 
 }  // namespace Nuvik::SceneManagement

@@ -353,8 +353,8 @@ TEST_F(LoadableTest, AnEngineOperationCanWaitAsALoadable) {
     none->OnComplete([&](engine::AsyncOperation* op) { immediate += op == nullptr ? 1 : 100; });
     EXPECT_EQ(immediate, 1);
     EXPECT_THROW(none->OnComplete(nullptr), engine::ArgumentNullException);
-    EXPECT_THROW(SM::OnComplete(operation, nullptr), engine::ArgumentNullException);
-    auto already = SM::OnComplete(operation, [&](engine::AsyncOperation*) { ++immediate; });
+    EXPECT_THROW(SM::LoadableExtensions::OnComplete(operation, nullptr), engine::ArgumentNullException);
+    auto already = SM::LoadableExtensions::OnComplete(operation, [&](engine::AsyncOperation*) { ++immediate; });
     EXPECT_EQ(immediate, 2);
     EXPECT_TRUE(already->disposed);
 }
