@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+
 #include "painting/Mathfx.h"
 
 using engine::Vector2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+
 #include "painting/BezierCurve.h"
 #include "painting/PixelImage.h"
 #include "painting/Samples.h"

@@ -29,7 +29,8 @@ ConstPixelView ImageProperties::view() const {
 void ImageProperties::GetColors() {
     if (!colors.empty()) return;
     if (!spriteTexture) {
-        engine::Debug::LogError("ImageProperties: page template \"" + name + "\" has no sprite to read its colors from");
+        engine::Debug::LogError("ImageProperties: page template \"" + name +
+                                "\" has no sprite to read its colors from");
         return;
     }
     GetColors(spriteTexture->view(), spriteRect);

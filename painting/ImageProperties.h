@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+
 #include "painting/PixelImage.h"
 
 /// A page's reference colours as an 8-bit array with its size: a record of each colouring-page

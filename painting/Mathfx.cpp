@@ -5,6 +5,8 @@
 
 #include "engine/log/log.h"
 
+#include "painting/FalloffKernel.h"
+
 using engine::Vector2;
 
 float Mathfx::GaussFalloff(float distance, float inRadius) {
@@ -15,11 +17,7 @@ float Mathfx::GaussFalloff(float distance, float inRadius) {
 float Mathfx::GaussFalloffSqr(float sqrDistance, float inRadius) {
     if (inRadius < 0.0f) return std::numeric_limits<float>::quiet_NaN();
     // (d / r)^2.5 = u^1.25 with u = d² / r²; 360^-x = e^(-x ln 360).
-    constexpr float kLn360 = 5.88610403145016f;
-    const float u = sqrDistance / (inRadius * inRadius);
-    const float x = u * std::sqrt(std::sqrt(u));
-    const float v = std::exp(-(x + 0.01f) * kLn360);
-    return engine::Mathf::Clamp(v, 0.0f, 1.0f);
+    return painting_detail::Falloff(sqrDistance / (inRadius * inRadius));
 }
 
 Vector2 Mathfx::NearestPointStrict(Vector2 lineStart, Vector2 lineEnd, Vector2 point) {

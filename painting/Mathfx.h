@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/math/math.h"
+
 #include "painting/BezierCurve.h"
 
 /// Geometry helpers of the raster primitives.
@@ -18,7 +19,8 @@ public:
 
     /// The point of the segment nearest to `point`. A segment of length at most 0.00001 has no
     /// nearest point; `lineStart` is returned then.
-    static engine::Vector2 NearestPointStrict(engine::Vector2 lineStart, engine::Vector2 lineEnd, engine::Vector2 point);
+    static engine::Vector2 NearestPointStrict(engine::Vector2 lineStart, engine::Vector2 lineEnd,
+                                              engine::Vector2 point);
 
     /// Point of the cubic Bezier curve p0..p3 at t (clamped to [0, 1]).
     static engine::Vector2 CubicBezier(float t, engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2,

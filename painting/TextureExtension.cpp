@@ -15,10 +15,10 @@ using engine::Color32;
 
 // The fills below reach the same pixels as a queue of seeds with horizontal runs would (every pixel
 // that passes the fill's test and is joined to the start through passing pixels, or, when the start
-// fails, through its left neighbour), with the same colours. They get there with a stack of spans:
-// each filled run records the rows above and below it as spans to scan, and a run found beyond its
-// parent span records the parent row's stretch beyond the span as well, so every pixel is tested a
-// few times at most.
+// fails, through its left neighbour), with the same colours. They get there with spans: each filled
+// run records the rows above and below it as spans to scan, and a run found beyond its parent span
+// records the parent row's stretch beyond the span as well, so every pixel is tested a few times at
+// most. Runs of equal pixels are judged once, and the visited bits are scanned a word at a time.
 
 namespace {
 
@@ -41,10 +41,17 @@ struct Span {
     int dy;
 };
 
+struct Run {
+    std::size_t first;
+    std::size_t last;
+};
+
 /// Per-thread scratch of the fills (kept between calls so that a fill allocates nothing once warm).
+/// `visited` is all clear between fills: each fill clears the bits of the runs it filled.
 struct FillScratch {
     std::vector<std::uint64_t> visited;
-    std::vector<Span> spans;
+    std::vector<std::vector<Span>> pending;  // spans waiting per row, all empty between fills
+    std::vector<Run> runs;
 };
 
 FillScratch& Scratch() {
@@ -56,8 +63,7 @@ FillScratch& Scratch() {
 std::uint64_t* ClearedVisited(std::size_t pixels) {
     auto& v = Scratch().visited;
     const std::size_t words = (pixels + 63) / 64;
-    if (v.size() < words) v.resize(words);
-    std::fill_n(v.data(), words, std::uint64_t{0});
+    if (v.size() < words) v.resize(words, 0);
     return v.data();
 }
 
@@ -77,8 +83,198 @@ void SetRange(std::uint64_t* bits, std::size_t first, std::size_t last) {
     bits[w1] |= highMask;
 }
 
-/// Fills the area that `policy` describes, starting at (x, y) inside a W × H picture. The policy
-/// gives `Pass(i)` (false for pixels already filled) and `Fill(rowStart, a, b)` for the run [a, b].
+/// Clears every word that holds a bit of [first, last] (all bits of those words belong to the fill
+/// or are clear already).
+void ClearWords(std::uint64_t* bits, std::size_t first, std::size_t last) {
+    std::fill(bits + (first >> 6), bits + (last >> 6) + 1, std::uint64_t{0});
+}
+
+/// First index in [from, to) whose bit equals `set`, or `to`.
+template <bool set>
+std::size_t NextBit(const std::uint64_t* bits, std::size_t from, std::size_t to) {
+    if (from >= to) return to;
+    std::size_t w = from >> 6;
+    std::uint64_t word = (set ? bits[w] : ~bits[w]) & (~std::uint64_t{0} << (from & 63));
+    const std::size_t lastWord = (to - 1) >> 6;
+    while (word == 0) {
+        if (++w > lastWord) return to;
+        word = set ? bits[w] : ~bits[w];
+    }
+    const std::size_t i = (w << 6) + static_cast<std::size_t>(std::countr_zero(word));
+    return i < to ? i : to;
+}
+
+/// Largest index in [lo, from) whose bit is set, or lo - 1 (as a signed value).
+long long PrevSetBit(const std::uint64_t* bits, std::size_t from, std::size_t lo) {
+    if (from <= lo) return static_cast<long long>(lo) - 1;
+    std::size_t last = from - 1;
+    std::size_t w = last >> 6;
+    std::uint64_t word = bits[w] & (~std::uint64_t{0} >> (63 - (last & 63)));
+    const std::size_t firstWord = lo >> 6;
+    while (word == 0) {
+        if (w == firstWord) return static_cast<long long>(lo) - 1;
+        word = bits[--w];
+    }
+    const long long i = static_cast<long long>((w << 6) + 63 - static_cast<std::size_t>(std::countl_zero(word)));
+    return i >= static_cast<long long>(lo) ? i : static_cast<long long>(lo) - 1;
+}
+
+/// First index in [i, end) whose pixel differs from `v`, or `end`; four pixels per step.
+int SkipEqual(const Color32* p, int i, int end, std::uint32_t v) {
+    const std::uint64_t vv = (static_cast<std::uint64_t>(v) << 32) | v;
+    while (i + 4 <= end) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, p + i + 2, 8);
+        if ((a ^ vv) | (b ^ vv)) break;
+        i += 4;
+    }
+    while (i < end && LoadBits(p + i) == v) ++i;
+    return i;
+}
+
+/// Last index in [lo, i] whose pixel differs from `v`, or lo - 1 (scanning leftwards from i).
+int SkipEqualLeft(const Color32* p, int i, int lo, std::uint32_t v) {
+    const std::uint64_t vv = (static_cast<std::uint64_t>(v) << 32) | v;
+    while (i - 3 >= lo) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, p + i - 3, 8);
+        std::memcpy(&b, p + i - 1, 8);
+        if ((a ^ vv) | (b ^ vv)) break;
+        i -= 4;
+    }
+    while (i >= lo && LoadBits(p + i) == v) --i;
+    return i;
+}
+
+void FillPixels(Color32* p, int n, Color32 c) {
+    const std::uint64_t v = Bits(c);
+    const std::uint64_t vv = (v << 32) | v;
+    int k = 0;
+    for (; k + 2 <= n; k += 2) std::memcpy(static_cast<void*>(p + k), &vv, 8);
+    if (k < n) p[k] = c;
+}
+
+/// The same into two arrays at once.
+void FillPixels2(Color32* p, Color32* q, int n, Color32 c) {
+    const std::uint64_t v = Bits(c);
+    const std::uint64_t vv = (v << 32) | v;
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        std::memcpy(static_cast<void*>(p + k), &vv, 8);
+        std::memcpy(static_cast<void*>(q + k), &vv, 8);
+    }
+    if (k < n) {
+        p[k] = c;
+        q[k] = c;
+    }
+}
+
+/// One fill: pixels pass when they are not yet filled (visited bits, when kept) and their value in
+/// the tested array passes `Test`, a pure function of the 32-bit pixel value (so the last verdict is
+/// kept for runs of equal pixels). Filling writes the fill colour into `tex` and, when set, `also`.
+template <class Test>
+class FillPolicy {
+public:
+    FillPolicy(const Color32* tested, Color32* tex, Color32* also, std::uint64_t* visited, std::vector<Run>* runs,
+               Color32 fill, Test test)
+        : tested_(tested), tex_(tex), also_(also), visited_(visited), runs_(runs), fill_(fill), test_(test) {}
+
+    bool Pass(std::size_t i) {
+        if (visited_ != nullptr && IsSet(visited_, i)) return false;
+        return Verdict(LoadBits(tested_ + i));
+    }
+
+    /// First index from i on (up to W) that fails.
+    int RunEnd(std::size_t row, int i, int W) {
+        const Color32* p = tested_ + row;
+        const int from = i;
+        while (i < W) {
+            const std::uint32_t v = LoadBits(p + i);
+            if (!Verdict(v)) break;
+            i = SkipEqual(p, i + 1, W, v);
+        }
+        if (visited_ != nullptr && i > from) i = static_cast<int>(NextBit<true>(visited_, row + from, row + i) - row);
+        return i;
+    }
+
+    /// Smallest a <= x such that every pixel of [a, x - 1] passes.
+    int ExtendLeft(std::size_t row, int x) {
+        const Color32* p = tested_ + row;
+        int i = x - 1;
+        while (i >= 0) {
+            const std::uint32_t v = LoadBits(p + i);
+            if (!Verdict(v)) break;
+            i = SkipEqualLeft(p, i - 1, 0, v);
+        }
+        int a = i + 1;
+        if (visited_ != nullptr && a < x) {
+            a = static_cast<int>(PrevSetBit(visited_, row + x, row + a) - static_cast<long long>(row)) + 1;
+        }
+        return a;
+    }
+
+    /// First index of [i, xr] that passes, or xr + 1.
+    int NextPass(std::size_t row, int i, int xr) {
+        const Color32* p = tested_ + row;
+        while (i <= xr) {
+            if (visited_ != nullptr && IsSet(visited_, row + i)) {
+                i = static_cast<int>(NextBit<false>(visited_, row + i, row + xr + 1) - row);
+                continue;
+            }
+            const std::uint32_t v = LoadBits(p + i);
+            if (Verdict(v)) return i;
+            i = SkipEqual(p, i + 1, xr + 1, v);
+        }
+        return xr + 1;
+    }
+
+    void Fill(std::size_t row, int a, int b) {
+        if (also_ != nullptr) {
+            FillPixels2(tex_ + row + a, also_ + row + a, b - a + 1, fill_);
+        } else {
+            FillPixels(tex_ + row + a, b - a + 1, fill_);
+        }
+        if (visited_ != nullptr) {
+            const std::size_t first = row + static_cast<std::size_t>(a);
+            const std::size_t last = row + static_cast<std::size_t>(b);
+            SetRange(visited_, first, last);
+            runs_->push_back({first, last});
+        }
+    }
+
+private:
+    bool Verdict(std::uint32_t v) {
+        if (v != lastValue_ || !haveLast_) {
+            lastValue_ = v;
+            lastPass_ = test_(v);
+            haveLast_ = true;
+        }
+        return lastPass_;
+    }
+
+    const Color32* tested_;
+    Color32* tex_;
+    Color32* also_;
+    std::uint64_t* visited_;
+    std::vector<Run>* runs_;
+    Color32 fill_;
+    Test test_;
+    std::uint32_t lastValue_ = 0;
+    bool lastPass_ = false;
+    bool haveLast_ = false;
+};
+
+/// Fills the area that `policy` describes, starting at (x, y) inside a W × H picture.
+///
+/// Spans waiting to be scanned are kept per row and taken in sweeps over the rows, alternately
+/// upwards and downwards: a sweep scans every waiting span of a row, fills the runs it finds and
+/// passes their continuation on to the next row in its own direction (scanned later in the same
+/// sweep) or, for runs heading the other way and for stretches beyond the parent span, to the
+/// previous row (scanned by the next sweep). Rows are thus visited in order while their pixels are
+/// in the cache, and the fill ends after a few sweeps.
 template <class Policy>
 void SpanFill(int W, int H, int x, int y, Policy& policy) {
     std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
@@ -86,40 +282,74 @@ void SpanFill(int W, int H, int x, int y, Policy& policy) {
         if (x < 1 || !policy.Pass(row + static_cast<std::size_t>(x) - 1)) return;
         --x;
     }
-    auto& spans = Scratch().spans;
-    spans.clear();
-    {
-        int l = x;
-        int r = x;
-        while (l > 0 && policy.Pass(row + static_cast<std::size_t>(l) - 1)) --l;
-        while (r + 1 < W && policy.Pass(row + static_cast<std::size_t>(r) + 1)) ++r;
-        policy.Fill(row, l, r);
-        spans.push_back({y + 1, l, r, 1});
-        spans.push_back({y - 1, l, r, -1});
-    }
-    while (!spans.empty()) {
-        const Span s = spans.back();
-        spans.pop_back();
-        if (s.y < 0 || s.y >= H) continue;
-        row = static_cast<std::size_t>(s.y) * static_cast<std::size_t>(W);
-        int i = s.xl;
-        while (i <= s.xr) {
-            if (!policy.Pass(row + static_cast<std::size_t>(i))) {
-                ++i;
-                continue;
-            }
-            int a = i;
-            if (i == s.xl) {
-                while (a > 0 && policy.Pass(row + static_cast<std::size_t>(a) - 1)) --a;
-            }
-            int b = i;
-            while (b + 1 < W && policy.Pass(row + static_cast<std::size_t>(b) + 1)) ++b;
-            policy.Fill(row, a, b);
-            spans.push_back({s.y + s.dy, a, b, s.dy});
-            if (a < s.xl - 1) spans.push_back({s.y - s.dy, a, s.xl - 2, -s.dy});
-            if (b > s.xr + 1) spans.push_back({s.y - s.dy, s.xr + 2, b, -s.dy});
-            i = b + 2;
+    auto& pending = Scratch().pending;
+    if (static_cast<int>(pending.size()) < H) pending.resize(static_cast<std::size_t>(H));
+
+    int dir = 1;     // direction of the running sweep
+    int cur = y;     // row the sweep is on
+    int end = y;     // last row the sweep must reach (moves on as spans are passed ahead)
+    int nextLo = H;  // rows left waiting behind the sweep, for the next one
+    int nextHi = -1;
+    auto push = [&](int r, int xl, int xr, int dy) {
+        if (r < 0 || r >= H) return;
+        pending[static_cast<std::size_t>(r)].push_back({r, xl, xr, dy});
+        if ((r - cur) * dir > 0) {
+            if ((r - end) * dir > 0) end = r;
+        } else {
+            nextLo = std::min(nextLo, r);
+            nextHi = std::max(nextHi, r);
         }
+    };
+    {
+        const int l = policy.ExtendLeft(row, x);
+        const int r = policy.RunEnd(row, x + 1, W) - 1;
+        policy.Fill(row, l, r);
+        push(y + 1, l, r, 1);
+        push(y - 1, l, r, -1);
+    }
+    for (;;) {
+        for (cur += dir; (end - cur) * dir >= 0; cur += dir) {
+            auto& list = pending[static_cast<std::size_t>(cur)];
+            if (list.empty()) continue;
+            row = static_cast<std::size_t>(cur) * static_cast<std::size_t>(W);
+            // Pushes go to the rows above and below only, so the list is not touched meanwhile.
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const Span s = list[k];
+                int i = policy.NextPass(row, s.xl, s.xr);
+                while (i <= s.xr) {
+                    const int a = i == s.xl ? policy.ExtendLeft(row, i) : i;
+                    const int b = policy.RunEnd(row, i + 1, W) - 1;
+                    policy.Fill(row, a, b);
+                    push(cur + s.dy, a, b, s.dy);
+                    if (a < s.xl - 1) push(cur - s.dy, a, s.xl - 2, -s.dy);
+                    if (b > s.xr + 1) push(cur - s.dy, s.xr + 2, b, -s.dy);
+                    i = policy.NextPass(row, b + 2, s.xr);
+                }
+            }
+            list.clear();
+        }
+        if (nextHi < 0) break;
+        // Turn round: the next sweep runs over the rows left waiting, from the far end.
+        dir = -dir;
+        cur = dir > 0 ? nextLo - 1 : nextHi + 1;
+        end = dir > 0 ? nextHi : nextLo;
+        nextLo = H;
+        nextHi = -1;
+    }
+}
+
+template <class Test>
+void RunFill(const Color32* tested, Color32* tex, Color32* also, bool keepVisited, int W, int H, int x, int y,
+             Color32 fill, Test test) {
+    std::uint64_t* visited =
+        keepVisited ? ClearedVisited(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) : nullptr;
+    auto& runs = Scratch().runs;
+    FillPolicy<Test> policy(tested, tex, also, visited, &runs, fill, test);
+    runs.clear();
+    SpanFill(W, H, x, y, policy);
+    if (visited != nullptr) {
+        for (const Run& r : runs) ClearWords(visited, r.first, r.last);
+        runs.clear();
     }
 }
 
@@ -154,7 +384,7 @@ struct ToleranceTest {
         auto passes = [tol](float sum) { return (sum / 3.0f) * 100.0f < tol; };
         if (!passes(0.0f)) return;
         none = false;
-        std::uint32_t lo = 0;                                           // passes
+        std::uint32_t lo = 0;  // passes
         std::uint32_t hi = std::bit_cast<std::uint32_t>(engine::Mathf::Infinity);
         if (passes(engine::Mathf::Infinity)) {
             maxSum = engine::Mathf::Infinity;
@@ -175,136 +405,72 @@ struct ToleranceTest {
 };
 
 /// Tolerance fill in place: fills pixels near the start colour that are not the fill colour. When the
-/// written fill colour itself fails the test, written pixels need no mark of their own.
-struct TolerancePolicy {
-    Color32* tex;
-    const ToleranceTest* test;
-    bool hasEqual;
-    std::uint32_t equalBits;
-    Color32 fill;
-    std::uint64_t* visited;  // null when the written colour marks the filled pixels
-    std::uint32_t lastBits;
-    bool lastPass;
-
-    bool Evaluate(std::uint32_t bits, Color32 c) const {
-        if (hasEqual && bits == equalBits) return false;
-        return test->Pass(c);
-    }
-    bool Pass(std::size_t i) {
-        if (visited != nullptr && IsSet(visited, i)) return false;
-        const std::uint32_t bits = LoadBits(tex + i);
-        if (bits != lastBits) {
-            lastBits = bits;
-            lastPass = Evaluate(bits, tex[i]);
-        }
-        return lastPass;
-    }
-    void Fill(std::size_t row, int a, int b) {
-        std::fill(tex + row + a, tex + row + b + 1, fill);
-        if (visited != nullptr) SetRange(visited, row + static_cast<std::size_t>(a), row + static_cast<std::size_t>(b));
-    }
-};
-
-void ToleranceFill(Color32* pixels, int W, int H, int aX, int aY, Color32 fill, bool hasEqual, Color32 equal, float tol) {
+/// written fill colour itself fails the test, the written pixels need no mark of their own.
+void ToleranceFill(Color32* pixels, int W, int H, int aX, int aY, Color32 fill, bool hasEqual, Color32 equal,
+                   float tol) {
     const Color seed = pixels[static_cast<std::size_t>(aY) * W + aX];
     const ToleranceTest test(seed, tol);
-    TolerancePolicy policy{pixels, &test, hasEqual, Bits(equal), fill, nullptr, 0, false};
-    policy.lastBits = Bits(fill);
-    const bool fillPasses = policy.Evaluate(Bits(fill), fill);
-    policy.lastPass = fillPasses;
-    if (fillPasses) {
-        policy.visited = ClearedVisited(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
-    }
-    SpanFill(W, H, aX, aY, policy);
-}
-
-/// Border fill up to the mask's outline, writing the fill colour into picture and mask.
-struct Border32Policy {
-    Color32* tex;
-    Color32* mask;
-    std::uint64_t* visited;
-    std::uint32_t rgbMask;
-    std::uint32_t borderRgb;
-    std::uint8_t borderAlpha;
-    Color32 fill;
-
-    bool Pass(std::size_t i) const {
-        if (IsSet(visited, i)) return false;
-        const std::uint32_t m = LoadBits(mask + i);
-        return (m & rgbMask) != borderRgb || mask[i].a <= borderAlpha;
-    }
-    void Fill(std::size_t row, int a, int b) {
-        std::fill(tex + row + a, tex + row + b + 1, fill);
-        if (mask != tex) std::fill(mask + row + a, mask + row + b + 1, fill);
-        SetRange(visited, row + static_cast<std::size_t>(a), row + static_cast<std::size_t>(b));
-    }
-};
-
-void Border32Fill(Color32* tex, Color32* mask, int W, int H, int aX, int aY, Color32 fill, Color32 border) {
-    Border32Policy policy{tex,
-                          mask,
-                          ClearedVisited(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)),
-                          Bits(Color32(255, 255, 255, 0)),
-                          Bits(Color32(border.r, border.g, border.b, 0)),
-                          border.a,
-                          fill};
-    SpanFill(W, H, aX, aY, policy);
+    const std::uint32_t equalBits = Bits(equal);
+    auto pass = [&test, hasEqual, equalBits](std::uint32_t v) {
+        if (hasEqual && v == equalBits) return false;
+        Color32 c;
+        std::memcpy(static_cast<void*>(&c), &v, sizeof c);
+        return test.Pass(c);
+    };
+    RunFill(pixels, pixels, nullptr, pass(Bits(fill)), W, H, aX, aY, fill, pass);
 }
 
 /// Float `IsDarker(mask pixel, border)` on 8-bit mask pixels: the rgb bytes that read as exactly the
 /// border's rgb, and the smallest alpha byte that reads as greater than the border's alpha.
 struct DarkTest {
     bool possible = false;
-    Color32 rgb;
+    std::uint32_t rgbMask = 0;
+    std::uint32_t rgb = 0;
     int minAlpha = 256;
 
-    explicit DarkTest(Color border) {
+    DarkTest(int r, int g, int b, int alphaFrom) {
+        possible = r >= 0 && g >= 0 && b >= 0 && alphaFrom < 256;
+        rgbMask = Bits(Color32(255, 255, 255, 0));
+        if (possible) {
+            rgb = Bits(
+                Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 0));
+        }
+        minAlpha = alphaFrom;
+    }
+    static DarkTest From32(Color32 border) { return DarkTest(border.r, border.g, border.b, border.a + 1); }
+    static DarkTest FromFloat(Color border) {
         int r = -1;
         int g = -1;
         int b = -1;
+        int a = 256;
         for (int v = 0; v < 256; ++v) {
             const float f = Color32::ToFloat(static_cast<std::uint8_t>(v));
             if (f == border.r) r = v;
             if (f == border.g) g = v;
             if (f == border.b) b = v;
-            if (minAlpha == 256 && f > border.a) minAlpha = v;
+            if (a == 256 && f > border.a) a = v;
         }
-        possible = r >= 0 && g >= 0 && b >= 0 && minAlpha < 256;
-        if (possible) {
-            rgb = Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 0);
-        }
+        return DarkTest(r, g, b, a);
     }
-    bool Dark(Color32 m) const {
-        return possible && m.r == rgb.r && m.g == rgb.g && m.b == rgb.b && static_cast<int>(m.a) >= minAlpha;
+    bool Dark(std::uint32_t v) const {
+        if (!possible || (v & rgbMask) != rgb) return false;
+        Color32 c;
+        std::memcpy(static_cast<void*>(&c), &v, sizeof c);
+        return static_cast<int>(c.a) >= minAlpha;
     }
 };
-
-/// Fills where `Blocked(i)` is false, reading `test` pixels and writing `tex`; visited bits mark
-/// the filled pixels.
-template <class Blocked>
-struct ReadOnlyTestPolicy {
-    Color32* tex;
-    std::uint64_t* visited;
-    Blocked blocked;
-    Color32 fill;
-
-    bool Pass(std::size_t i) const { return !IsSet(visited, i) && !blocked(i); }
-    void Fill(std::size_t row, int a, int b) {
-        std::fill(tex + row + a, tex + row + b + 1, fill);
-        SetRange(visited, row + static_cast<std::size_t>(a), row + static_cast<std::size_t>(b));
-    }
-};
-
-template <class Blocked>
-void ReadOnlyTestFill(Color32* tex, int W, int H, int aX, int aY, Color32 fill, Blocked blocked) {
-    ReadOnlyTestPolicy<Blocked> policy{
-        tex, ClearedVisited(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)), blocked, fill};
-    SpanFill(W, H, aX, aY, policy);
-}
 
 void ContourDarkFill(Color32* tex, const Color32* contour, int W, int H, int aX, int aY, Color fill, Color border) {
-    const DarkTest dark(border);
-    ReadOnlyTestFill(tex, W, H, aX, aY, Color32(fill), [&dark, contour](std::size_t i) { return dark.Dark(contour[i]); });
+    const DarkTest dark = DarkTest::FromFloat(border);
+    RunFill(contour, tex, nullptr, true, W, H, aX, aY, Color32(fill),
+            [dark](std::uint32_t v) { return !dark.Dark(v); });
+}
+
+/// Border fill up to the mask's outline, writing the fill colour into picture and mask.
+void Border32Fill(Color32* tex, Color32* mask, int W, int H, int aX, int aY, Color32 fill, Color32 border) {
+    const DarkTest dark = DarkTest::From32(border);
+    RunFill(mask, tex, mask == tex ? nullptr : mask, true, W, H, aX, aY, fill,
+            [dark](std::uint32_t v) { return !dark.Dark(v); });
 }
 
 bool SizesMatch(ConstPixelView tex, ConstPixelView other, const char* what) {
@@ -335,7 +501,8 @@ bool TextureExtension::SameColor(Color a, Color b) {
 
 bool TextureExtension::ColorTest(Color c1, Color c2, float tol) {
     return ((std::fabs(c1.r - c2.r) / 255.0f + std::fabs(c1.g - c2.g) / 255.0f + std::fabs(c1.b - c2.b) / 255.0f) /
-            3.0f) * 100.0f <
+            3.0f) *
+               100.0f <
            tol;
 }
 
@@ -353,13 +520,15 @@ void TextureExtension::FloodFillArea(PixelView aTex, int aX, int aY, Color aFill
     if (aTex.empty() || !Inside(aTex.width, aTex.height, aX, aY)) return;
     Color32 equal;
     const bool hasEqual = EqualByte(aFillColor, equal);
-    ToleranceFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor), hasEqual, equal, tolerance / 100.0f);
+    ToleranceFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor), hasEqual, equal,
+                  tolerance / 100.0f);
 }
 
 std::vector<Color32>& TextureExtension::FloodFillArea(ImageProperties& aTex, int aX, int aY, Color32 aFillColor,
                                                       float tolerance) {
     if (!RecordConsistent(aTex, "the picture") || !Inside(aTex.width, aTex.height, aX, aY)) return aTex.colors;
-    ToleranceFill(aTex.colors.data(), aTex.width, aTex.height, aX, aY, aFillColor, true, aFillColor, tolerance / 100.0f);
+    ToleranceFill(aTex.colors.data(), aTex.width, aTex.height, aX, aY, aFillColor, true, aFillColor,
+                  tolerance / 100.0f);
     return aTex.colors;
 }
 
@@ -371,12 +540,9 @@ void TextureExtension::FloodFillArea(PixelView aTex, ConstPixelView contour, int
     const bool hasEqual = EqualByte(aFillColor, equal);
     const std::uint32_t seedBits = Bits(seed);
     const std::uint32_t equalBits = Bits(equal);
-    const Color32* c = contour.pixels;
-    ReadOnlyTestFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
-                     [c, seedBits, hasEqual, equalBits](std::size_t i) {
-                         const std::uint32_t v = LoadBits(c + i);
-                         return v != seedBits || (hasEqual && v == equalBits);
-                     });
+    RunFill(
+        contour.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
+        [seedBits, hasEqual, equalBits](std::uint32_t v) { return v == seedBits && !(hasEqual && v == equalBits); });
 }
 
 void TextureExtension::FloodFillBorder32(PixelView aTex, ImageProperties& contour, int aX, int aY, Color32 aFillColor,
@@ -409,9 +575,8 @@ void TextureExtension::FloodFillBorder(PixelView aTex, int aX, int aY, Color aFi
     Color32 border;
     const bool hasBorder = EqualByte(aBorderColor, border);
     const std::uint32_t borderBits = Bits(border);
-    const Color32* t = aTex.pixels;
-    ReadOnlyTestFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
-                     [t, hasBorder, borderBits](std::size_t i) { return hasBorder && LoadBits(t + i) == borderBits; });
+    RunFill(aTex.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
+            [hasBorder, borderBits](std::uint32_t v) { return !(hasBorder && v == borderBits); });
 }
 
 void TextureExtension::FloodFillBorder(PixelView aTex, ConstPixelView contour, int aX, int aY, Color aFillColor,
@@ -426,10 +591,10 @@ PixelImage TextureExtension::FloodFillBorder(ConstPixelView aTex, ConstPixelView
     // Cut the block to what both pictures cover; (aX, aY) stay relative to the block's requested origin.
     const long long x0 = std::max<long long>(area.x, 0);
     const long long y0 = std::max<long long>(area.y, 0);
-    const long long x1 = std::min<long long>(static_cast<long long>(area.x) + area.width,
-                                             std::min(aTex.width, contour.width));
-    const long long y1 = std::min<long long>(static_cast<long long>(area.y) + area.height,
-                                             std::min(aTex.height, contour.height));
+    const long long x1 =
+        std::min<long long>(static_cast<long long>(area.x) + area.width, std::min(aTex.width, contour.width));
+    const long long y1 =
+        std::min<long long>(static_cast<long long>(area.y) + area.height, std::min(aTex.height, contour.height));
     if (aTex.empty() || contour.empty() || x1 <= x0 || y1 <= y0) return {};
     if (x0 != area.x || y0 != area.y || x1 - x0 != area.width || y1 - y0 != area.height) {
         engine::Debug::LogError("TextureExtension: fill block (" + std::to_string(area.x) + ", " +

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 

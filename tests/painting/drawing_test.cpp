@@ -1,14 +1,16 @@
 // Pixel results of the raster primitives on small pictures.
 
-#include <gtest/gtest.h>
+#include "painting/Drawing.h"
 
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 #include "engine/math/random.h"
+
 #include "painting/BezierCurve.h"
-#include "painting/Drawing.h"
 #include "painting/Mathfx.h"
 #include "painting/PixelImage.h"
 
@@ -84,7 +86,13 @@ TEST_F(DrawingTest, SamplePatternsListTheirPointsInOrder) {
         {Samples::Samples2, {{0.25f, 0.5f}, {0.75f, 0.5f}}},
         {Samples::Samples4, {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.75f}}},
         {Samples::Samples8,
-         {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.75f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f},
+         {{0.25f, 0.5f},
+          {0.75f, 0.5f},
+          {0.5f, 0.25f},
+          {0.5f, 0.75f},
+          {0.25f, 0.25f},
+          {0.75f, 0.25f},
+          {0.25f, 0.75f},
           {0.75f, 0.75f}}},
     };
     const Vector2 p{10.0f, 20.0f};
@@ -306,7 +314,8 @@ TEST_F(DrawingTest, SprayWithTheEngineRandomWritesAboutNineInAHundred) {
 TEST_F(DrawingTest, ReferencePaintLineRevealsTheReferenceColours) {
     PixelImage ref(30, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) ref.at(x, y) = Color32(static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 12), 7, 255);
+        for (int x = 0; x < 30; ++x)
+            ref.at(x, y) = Color32(static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 12), 7, 255);
     PixelImage tex(30, 20, Color32(255, 255, 255, 0));
     Drawing::PaintLine({3, 10.5f}, {27, 10.5f}, 4.5f, ref.view(), 1.0f, tex.view());
     const Color32 c = tex.at(15, 10);
@@ -337,7 +346,8 @@ TEST_F(DrawingTest, DrawLineFillsItsHalfWidthAndCentresTheStrokeBandOnTheEdge) {
     struct Row {
         int y;
         Color32 want;
-    } rows[] = {{15, red}, {13, red}, {12, red}, {11, blue}, {10, blue}, {9, white}, {17, red}, {18, blue}, {19, blue}, {20, white}};
+    } rows[] = {{15, red},  {13, red}, {12, red},  {11, blue}, {10, blue},
+                {9, white}, {17, red}, {18, blue}, {19, blue}, {20, white}};
     for (const Row& r : rows) EXPECT_EQ(tex.at(20, r.y), r.want) << "row " << r.y;
 
     // Without stroke the same edge pixels take the line colour or keep their own.
@@ -385,8 +395,9 @@ TEST_F(DrawingTest, BezierCurveSamplesItselfAndLogsItsChords) {
     const auto three = line.find("   ", five + 5);
     ASSERT_NE(three, std::string::npos);
     const float c1 = std::stof(line.substr(0, five));
-    EXPECT_NEAR(c1, Vector2::Distance(Mathfx::CubicBezier(0, {0, 0}, {0, 40}, {40, 40}, {40, 0}),
-                                      Mathfx::CubicBezier(0.05f, {0, 0}, {0, 40}, {40, 40}, {40, 0})),
+    EXPECT_NEAR(c1,
+                Vector2::Distance(Mathfx::CubicBezier(0, {0, 0}, {0, 40}, {40, 40}, {40, 0}),
+                                  Mathfx::CubicBezier(0.05f, {0, 0}, {0, 40}, {40, 40}, {40, 0})),
                 1e-4f);
     // Get rounds (count - 1) * t halves to even.
     BezierCurve small({0, 0}, {0, 0}, {1, 0}, {1, 0});
@@ -440,7 +451,8 @@ TEST_F(DrawingTest, DrawBezierMatchesThePlainNearnessTestPixelByPixel) {
             if (!Mathfx::IsNearBeziers(p, knots, 4.0f)) continue;
             Color acc(0, 0, 0, 1);
             const Color o = want.at(x, y);
-            for (const Vector2& off : offsets) acc = acc + (Mathfx::IsNearBeziers(p + off, knots, 2.0f) ? Color(0, 0.5f, 0, 1) : o);
+            for (const Vector2& off : offsets)
+                acc = acc + (Mathfx::IsNearBeziers(p + off, knots, 2.0f) ? Color(0, 0.5f, 0, 1) : o);
             const float n = static_cast<float>(offsets.size());
             want.at(x, y) = Color(acc.r / n, acc.g / n, acc.b / n, std::min(1.0f, acc.a / n));
             ++near;
@@ -458,4 +470,140 @@ TEST_F(DrawingTest, DrawBezierMatchesThePlainNearnessTestPixelByPixel) {
     Drawing::DrawBezier(single, 3, Color(0, 0, 0, 1), oneView);
     EXPECT_EQ(applied, 1) << "one knot neither draws nor applies";
     EXPECT_EQ(CountChanged(one, PixelImage(10, 10, Color32(255, 255, 255, 255))), 0);
+}
+
+namespace {
+
+/// The line primitives written out plainly from their description, with the library's own nearest
+/// point and falloff, pixel by pixel over a float block.
+struct Literal {
+    static PixelImage DrawLine(PixelImage tex, Vector2 from, Vector2 to, float w, Color col, bool stroke,
+                               Color strokeCol, float strokeWidth) {
+        if (!((to - from).magnitude() > 0.00001f)) return tex;
+        w = std::nearbyint(w);
+        strokeWidth = std::nearbyint(strokeWidth);
+        const float e = w + strokeWidth;
+        const float h = strokeWidth / 2.0f;
+        const float W = static_cast<float>(tex.width), H = static_cast<float>(tex.height);
+        const float sx = std::clamp(std::min(from.x, to.x) - e, 0.0f, W);
+        const float sy = std::clamp(std::min(from.y, to.y) - e, 0.0f, H);
+        const float ex = std::clamp(std::max(from.x, to.x) + e, 0.0f, W);
+        const float ey = std::clamp(std::max(from.y, to.y) + e, 0.0f, H);
+        const int bw = static_cast<int>(ex - sx), bh = static_cast<int>(ey - sy);
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                const Vector2 p{sx + static_cast<float>(x), sy + static_cast<float>(y)};
+                const Vector2 c = p + Vector2(0.5f, 0.5f);
+                if ((c - Mathfx::NearestPointStrict(from, to, c)).sqrMagnitude() > (w + h + 1) * (w + h + 1)) continue;
+                Color32& px = tex.at(static_cast<int>(sx) + x, static_cast<int>(sy) + y);
+                const Color o = px;
+                Color acc(0, 0, 0, 1);
+                const auto samples = Drawing::Sample(p);
+                for (const Vector2& s : samples) {
+                    const float d2 = (s - Mathfx::NearestPointStrict(from, to, s)).sqrMagnitude();
+                    if (stroke && (w - h) * (w - h) <= d2 && d2 <= (w + h) * (w + h)) {
+                        acc = acc + strokeCol;
+                    } else if (d2 < w * w) {
+                        acc = acc + col;
+                    } else {
+                        acc = acc + o;
+                    }
+                }
+                const float n = static_cast<float>(samples.size());
+                px = Color(acc.r / n, acc.g / n, acc.b / n, std::min(1.0f, acc.a / n));
+            }
+        }
+        return tex;
+    }
+
+    static PixelImage PaintLine(PixelImage tex, Vector2 from, Vector2 to, float rad, Color col, float hardness) {
+        if (!((to - from).magnitude() > 0.00001f)) return tex;
+        const float W = static_cast<float>(tex.width), H = static_cast<float>(tex.height);
+        const float sx = std::clamp(std::min(from.x, to.x) - rad, 0.0f, W);
+        const float sy = std::clamp(std::min(from.y, to.y) - rad, 0.0f, H);
+        const float ex = std::clamp(std::max(from.x, to.x) + rad, 0.0f, W);
+        const float ey = std::clamp(std::max(from.y, to.y) + rad, 0.0f, H);
+        const int bw = static_cast<int>(ex - sx), bh = static_cast<int>(ey - sy);
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                const Vector2 c{sx + static_cast<float>(x) + 0.5f, sy + static_cast<float>(y) + 0.5f};
+                const float d2 = (c - Mathfx::NearestPointStrict(from, to, c)).sqrMagnitude();
+                if (d2 > (rad + 1) * (rad + 1)) continue;
+                const float f = Mathfx::GaussFalloffSqr(d2, rad) * hardness;
+                Color32& px = tex.at(static_cast<int>(sx) + x, static_cast<int>(sy) + y);
+                const Color o = px;
+                if (f > 0) px = Color(col.r, col.g, col.b, engine::Mathf::Lerp(o.a, col.a, f));
+            }
+        }
+        return tex;
+    }
+
+    static PixelImage Paint(PixelImage tex, Vector2 pos, float rad, Color col, float hardness) {
+        const float W = static_cast<float>(tex.width), H = static_cast<float>(tex.height);
+        const float sx = std::clamp(pos.x - rad, 0.0f, W), sy = std::clamp(pos.y - rad, 0.0f, H);
+        const float ex = std::clamp(pos.x + rad, 0.0f, W), ey = std::clamp(pos.y + rad, 0.0f, H);
+        const int bw = static_cast<int>(std::nearbyint(ex - sx)), bh = static_cast<int>(std::nearbyint(ey - sy));
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                const Vector2 p{sx + static_cast<float>(x), sy + static_cast<float>(y)};
+                const Vector2 c = p + Vector2(0.5f, 0.5f);
+                if ((c - pos).sqrMagnitude() > (rad + 1) * (rad + 1)) continue;
+                Color32& px = tex.at(static_cast<int>(sx) + x, static_cast<int>(sy) + y);
+                const Color o = px;
+                Color acc(0, 0, 0, 1);
+                const auto samples = Drawing::Sample(p);
+                for (const Vector2& s : samples) {
+                    const float f = Mathfx::GaussFalloffSqr((s - pos).sqrMagnitude(), rad) * hardness;
+                    acc = acc + (f > 0 ? Color::Lerp(o, col, f) : o);
+                }
+                const float n = static_cast<float>(samples.size());
+                px = Color(acc.r / n, acc.g / n, acc.b / n, std::min(1.0f, acc.a / n));
+            }
+        }
+        return tex;
+    }
+};
+
+PixelImage Gradient(int W, int H) {
+    PixelImage img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.at(x, y) = Color32(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                                   static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(100 + (x * y) % 156));
+    return img;
+}
+
+}  // namespace
+
+TEST_F(DrawingTest, LinePrimitivesGiveExactlyThePixelsOfTheirPlainDescription) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(-15.0f, 75.0f);
+    std::uniform_real_distribution<float> width(0.0f, 9.0f);
+    const PixelImage base = Gradient(61, 47);
+    const Samples patterns[] = {Samples::None,      Samples::Samples2,  Samples::Samples4,   Samples::Samples8,
+                                Samples::Samples16, Samples::Samples32, Samples::RotatedDisc};
+    for (int i = 0; i < 300; ++i) {
+        Drawing::NumSamples = patterns[i % 7];
+        const Vector2 from{coord(rng), coord(rng)};
+        const Vector2 to = (i % 5 == 0) ? Vector2(from.x + coord(rng), from.y) : Vector2(coord(rng), coord(rng));
+        const float w = width(rng);
+        const float sw = (i % 3 == 0) ? 0.0f : width(rng);
+        const Color col(0.9f, 0.1f, 0.3f, 0.7f);
+        const Color band(0.1f, 0.2f, 0.95f, 1.0f);
+        PixelImage got = base;
+        Drawing::DrawLine(from, to, w, col, got.view(), i % 2 == 0, band, sw);
+        ASSERT_EQ(CountChanged(got, Literal::DrawLine(base, from, to, w, col, i % 2 == 0, band, sw)), 0)
+            << "DrawLine case " << i;
+
+        PixelImage line = base;
+        const float rad = width(rng) * 2.0f;
+        const float hardness = (i % 4) * 0.7f;
+        Drawing::PaintLine(from, to, rad, col, hardness, line.view(), false);
+        ASSERT_EQ(CountChanged(line, Literal::PaintLine(base, from, to, rad, col, hardness)), 0)
+            << "PaintLine case " << i;
+
+        PixelImage dab = base;
+        Drawing::Paint(from, rad, col, hardness * 5.0f, dab.view());
+        ASSERT_EQ(CountChanged(dab, Literal::Paint(base, from, rad, col, hardness * 5.0f)), 0) << "Paint case " << i;
+    }
 }

@@ -1,10 +1,10 @@
 // The fast fills against the plain queue scheme, on many generated pictures and start points.
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "paint_fixtures.h"
 #include "painting/TextureExtension.h"
@@ -17,7 +17,7 @@ namespace {
 
 struct Picture {
     std::string name;
-    PixelImage art;  // the pixels filled by colour
+    PixelImage art;        // the pixels filled by colour
     ImageProperties mask;  // outline mask for the border fills
 };
 
@@ -36,9 +36,8 @@ std::vector<Picture> Pictures() {
         int w, h;
         std::uint32_t seed;
         int colours, noise, patch;
-    } patches[] = {{50, 40, 11, 4, 0, 3}, {71, 53, 12, 6, 12, 4}, {64, 64, 13, 3, 20, 1},
-                   {90, 30, 14, 2, 6, 7}, {1, 37, 15, 2, 0, 2},   {41, 1, 16, 2, 0, 2},
-                   {1, 1, 17, 1, 0, 1},  {2, 3, 18, 2, 0, 1}};
+    } patches[] = {{50, 40, 11, 4, 0, 3}, {71, 53, 12, 6, 12, 4}, {64, 64, 13, 3, 20, 1}, {90, 30, 14, 2, 6, 7},
+                   {1, 37, 15, 2, 0, 2},  {41, 1, 16, 2, 0, 2},   {1, 1, 17, 1, 0, 1},    {2, 3, 18, 2, 0, 1}};
     for (const auto& p : patches) {
         PixelImage img = fixtures::MakePatches(p.w, p.h, p.seed, p.colours, p.noise, p.patch);
         // A mask from the same patches: pixels of dark-enough patches become outline candidates.
@@ -46,9 +45,12 @@ std::vector<Picture> Pictures() {
         std::mt19937 rng(p.seed);
         for (auto& c : mask.colors) {
             const int r = static_cast<int>(rng() % 6);
-            if (r == 0) c = Color32(0, 0, 0, 255);
-            else if (r == 1) c = Color32(0, 0, 0, static_cast<std::uint8_t>(200 + rng() % 10));
-            else if (r == 2) c = Color32(1, 0, 0, 255);
+            if (r == 0)
+                c = Color32(0, 0, 0, 255);
+            else if (r == 1)
+                c = Color32(0, 0, 0, static_cast<std::uint8_t>(200 + rng() % 10));
+            else if (r == 2)
+                c = Color32(1, 0, 0, 255);
         }
         out.push_back({"patches" + std::to_string(p.seed), img, mask});
     }
@@ -56,9 +58,9 @@ std::vector<Picture> Pictures() {
 }
 
 std::vector<std::pair<int, int>> Seeds(int W, int H, std::uint32_t seed) {
-    std::vector<std::pair<int, int>> s = {{0, 0},     {W - 1, 0},     {0, H - 1}, {W - 1, H - 1},
-                                          {W / 2, 0}, {0, H / 2},     {W - 1, H / 2}, {W / 2, H - 1},
-                                          {-1, 0},    {0, -1},        {W, 0},     {0, H}};
+    std::vector<std::pair<int, int>> s = {{0, 0},     {W - 1, 0}, {0, H - 1},     {W - 1, H - 1},
+                                          {W / 2, 0}, {0, H / 2}, {W - 1, H / 2}, {W / 2, H - 1},
+                                          {-1, 0},    {0, -1},    {W, 0},         {0, H}};
     std::mt19937 rng(seed);
     for (int i = 0; i < 8; ++i) s.emplace_back(static_cast<int>(rng() % W), static_cast<int>(rng() % H));
     return s;
@@ -146,7 +148,8 @@ TEST(FillEquivalence, ContourAreaFillMatchesTheQueueScheme) {
 }
 
 TEST(FillEquivalence, BorderFillsMatchTheQueueSchemeIncludingTheMask) {
-    const Color32 borders[] = {Color32(0, 0, 0, 204), Color32(0, 0, 0, 0), Color32(0, 0, 0, 255), Color32(1, 0, 0, 100)};
+    const Color32 borders[] = {Color32(0, 0, 0, 204), Color32(0, 0, 0, 0), Color32(0, 0, 0, 255),
+                               Color32(1, 0, 0, 100)};
     for (const Picture& pic : Pictures()) {
         const int W = pic.art.width;
         const int H = pic.art.height;
@@ -159,7 +162,8 @@ TEST(FillEquivalence, BorderFillsMatchTheQueueSchemeIncludingTheMask) {
                     ImageProperties refMask = pic.mask;
                     TextureExtension::FloodFillBorder32(fastTex.view(), fastMask, x, y, fill, border);
                     reference::FloodFillBorder32(refTex.view(), refMask, x, y, fill, border);
-                    ASSERT_TRUE(SamePixels(fastTex.pixels, refTex.pixels, W)) << pic.name << " (" << x << ", " << y << ")";
+                    ASSERT_TRUE(SamePixels(fastTex.pixels, refTex.pixels, W))
+                        << pic.name << " (" << x << ", " << y << ")";
                     ASSERT_TRUE(SamePixels(fastMask.colors, refMask.colors, W)) << pic.name << " mask";
 
                     // The Fill tool's form: the page is both picture and mask.
@@ -223,9 +227,10 @@ TEST(FillEquivalence, SequencesOfBucketFillsStayEqual) {
         for (int i = 0; i < 25; ++i) {
             const int x = static_cast<int>(rng() % 110);
             const int y = static_cast<int>(rng() % 70);
-            const Color32 fill = (rng() % 4 == 0) ? Color32(0, 0, 0, 255)
-                                                  : Color32(static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
-                                                            static_cast<std::uint8_t>(rng()), 255);
+            const Color32 fill = (rng() % 4 == 0)
+                                     ? Color32(0, 0, 0, 255)
+                                     : Color32(static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                                               static_cast<std::uint8_t>(rng()), 255);
             TextureExtension::FloodFillBorder32(fastTex.view(), fastMask, x, y, fill, Color32(0, 0, 0, 204));
             reference::FloodFillBorder32(refTex.view(), refMask, x, y, fill, Color32(0, 0, 0, 204));
             ASSERT_TRUE(SamePixels(fastTex.pixels, refTex.pixels, 110)) << "seed " << seed << " fill " << i;

@@ -1,11 +1,12 @@
 // Behaviour of the flood fills, the colour tests and the rotation helper on small pictures.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
+
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
@@ -38,7 +39,8 @@ Drawn Draw(const std::vector<std::string>& rowsTopFirst, Color32 dot, Color32 ha
     d.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
     for (int y = 0; y < d.height; ++y) {
         const std::string& row = rowsTopFirst[static_cast<std::size_t>(d.height - 1 - y)];
-        for (int x = 0; x < d.width; ++x) d.pixels[static_cast<std::size_t>(y) * d.width + x] = row[x] == '#' ? hash : dot;
+        for (int x = 0; x < d.width; ++x)
+            d.pixels[static_cast<std::size_t>(y) * d.width + x] = row[x] == '#' ? hash : dot;
     }
     return d;
 }
@@ -101,41 +103,25 @@ TEST(ColourTests, PointNarrowsToSixteenBits) {
 TEST(BorderFill, StopsAtBlackOutlineAboveTheBorderAlphaOnly) {
     // Outline ring of alpha 205 with a gap of alpha 204 and a gap of near-black: the fill leaks
     // through both gaps.
-    Drawn mask = Draw({"........",
-                       ".######.",
-                       ".#....#.",
-                       ".#....#.",
-                       ".######.",
-                       "........"},
-                      kClear, Color32(0, 0, 0, 205));
+    Drawn mask =
+        Draw({"........", ".######.", ".#....#.", ".#....#.", ".######.", "........"}, kClear, Color32(0, 0, 0, 205));
     ImageProperties contour(mask.pixels, mask.width, mask.height);
     PixelImage tex(mask.width, mask.height, kWhite);
     TextureExtension::FloodFillBorder32(tex.view(), contour, 3, 2, kRed, kBorder);
-    EXPECT_EQ(Where(tex.pixels, 8, 6, kRed), (std::vector<std::string>{"........",
-                                                                     "........",
-                                                                     "..FFFF..",
-                                                                     "..FFFF..",
-                                                                     "........",
-                                                                     "........"}));
+    EXPECT_EQ(Where(tex.pixels, 8, 6, kRed),
+              (std::vector<std::string>{"........", "........", "..FFFF..", "..FFFF..", "........", "........"}));
     EXPECT_EQ(contour.colors[2 * 8 + 3], kRed) << "the mask keeps the fill colour";
 
     contour.colors[1 * 8 + 3] = Color32(0, 0, 0, 204);  // bottom edge pixel no longer outline
     contour.colors[3 * 8 + 6] = Color32(3, 3, 3, 255);  // right edge pixel dark but not black
     PixelImage tex2(mask.width, mask.height, kWhite);
     TextureExtension::FloodFillBorder32(tex2.view(), contour, 3, 2, Color32(0, 255, 0, 255), kBorder);
-    EXPECT_EQ(Where(tex2.pixels, 8, 6, Color32(0, 255, 0, 255)), (std::vector<std::string>{"FFFFFFFF",
-                                                                                        "F......F",
-                                                                                        "F.FFFFFF",
-                                                                                        "F.FFFF.F",
-                                                                                        "F..F...F",
-                                                                                        "FFFFFFFF"}));
+    EXPECT_EQ(Where(tex2.pixels, 8, 6, Color32(0, 255, 0, 255)),
+              (std::vector<std::string>{"FFFFFFFF", "F......F", "F.FFFFFF", "F.FFFF.F", "F..F...F", "FFFFFFFF"}));
 }
 
 TEST(BorderFill, AnOpaqueBlackFillBoundsLaterFills) {
-    Drawn mask = Draw({".....",
-                       ".....",
-                       "....."},
-                      kClear, kBlack);
+    Drawn mask = Draw({".....", ".....", "....."}, kClear, kBlack);
     ImageProperties contour(mask.pixels, 5, 3);
     PixelImage tex(5, 3, kWhite);
     // Black the middle column first through a one-column fill on a mask that walls it in.
@@ -156,10 +142,7 @@ TEST(BorderFill, AnOpaqueBlackFillBoundsLaterFills) {
 }
 
 TEST(BorderFill, StartOnAnOutlineFillsTheAreaToItsLeftOnly) {
-    Drawn mask = Draw({"...#...",
-                       "...#...",
-                       "...#..."},
-                      kClear, kBlack);
+    Drawn mask = Draw({"...#...", "...#...", "...#..."}, kClear, kBlack);
     ImageProperties contour(mask.pixels, 7, 3);
     PixelImage tex(7, 3, kWhite);
     TextureExtension::FloodFillBorder32(tex.view(), contour, 3, 1, kRed, kBorder);
@@ -174,10 +157,7 @@ TEST(BorderFill, StartOnAnOutlineFillsTheAreaToItsLeftOnly) {
 }
 
 TEST(BorderFill, FillsToThePictureEdgesWithoutWrapping) {
-    Drawn mask = Draw({"..#..",
-                       "..#..",
-                       "..#.."},
-                      kClear, kBlack);
+    Drawn mask = Draw({"..#..", "..#..", "..#.."}, kClear, kBlack);
     ImageProperties contour(mask.pixels, 5, 3);
     PixelImage tex(5, 3, kWhite);
     TextureExtension::FloodFillBorder32(tex.view(), contour, 4, 0, kRed, kBorder);
@@ -211,10 +191,7 @@ TEST(BorderFill, AMaskOfTheWrongSizeIsAnErrorAndFillsNothing) {
 }
 
 TEST(BorderFill, TheFillToolFillsThePageThatIsItsOwnMask) {
-    Drawn page = Draw({"#####",
-                       "#...#",
-                       "#####"},
-                      kClear, kBlack);
+    Drawn page = Draw({"#####", "#...#", "#####"}, kClear, kBlack);
     ImageProperties props(page.pixels, 5, 3);
     std::vector<Color32>& result = TextureExtension::FloodFillBorderColors(props, props, 2, 1, kRed, kBorder);
     EXPECT_EQ(&result, &props.colors);
@@ -232,18 +209,18 @@ TEST(BorderFill, FloatFormsStopAtTheirBorders) {
     // Block form: returns the filled block and leaves the picture alone.
     Drawn maskPic = Draw({"......", "..#...", "..#...", "......"}, kClear, kBlack);
     PixelImage white(6, 4, kWhite);
-    PixelImage block = TextureExtension::FloodFillBorder(white.view(), ConstPixelView(maskPic.pixels, 6, 4),
-                                                         engine::RectInt{1, 1, 3, 2}, 0, 0, Color(1, 0, 0, 1),
-                                                         Color(0, 0, 0, 0.8f));
+    PixelImage block =
+        TextureExtension::FloodFillBorder(white.view(), ConstPixelView(maskPic.pixels, 6, 4),
+                                          engine::RectInt{1, 1, 3, 2}, 0, 0, Color(1, 0, 0, 1), Color(0, 0, 0, 0.8f));
     ASSERT_EQ(block.width, 3);
     ASSERT_EQ(block.height, 2);
     EXPECT_EQ(Where(block.pixels, 3, 2, kRed), (std::vector<std::string>{"F..", "F.."}));
     EXPECT_EQ(Where(white.pixels, 6, 4, kRed), (std::vector<std::string>{"......", "......", "......", "......"}));
 
     LogCapture log;
-    PixelImage cut = TextureExtension::FloodFillBorder(white.view(), ConstPixelView(maskPic.pixels, 6, 4),
-                                                       engine::RectInt{4, 2, 5, 5}, 0, 0, Color(1, 0, 0, 1),
-                                                       Color(0, 0, 0, 0.8f));
+    PixelImage cut =
+        TextureExtension::FloodFillBorder(white.view(), ConstPixelView(maskPic.pixels, 6, 4),
+                                          engine::RectInt{4, 2, 5, 5}, 0, 0, Color(1, 0, 0, 1), Color(0, 0, 0, 0.8f));
     EXPECT_EQ(cut.width, 2);
     EXPECT_EQ(cut.height, 2);
     EXPECT_TRUE(log.Contains(LogType::Error, "is cut to the pictures"));
@@ -294,26 +271,15 @@ TEST(AreaFill, ContourFormFillsWhereTheContourEqualsItsStartPixel) {
 TEST(StrokeFill, FillsTheAreaAndMarksRunEndsBlueWithoutOverwritingItsOwnFill) {
     // An L-shaped area: queued points are reached again after their pixels are filled, which must
     // not turn them blue.
-    Drawn pic = Draw({"#######",
-                      "#.....#",
-                      "#.###.#",
-                      "#.....#",
-                      "#######"},
-                     kWhite, kBlack);
+    Drawn pic = Draw({"#######", "#.....#", "#.###.#", "#.....#", "#######"}, kWhite, kBlack);
     PixelImage tex(7, 5);
     tex.pixels = pic.pixels;
     TextureExtension::Stroke(tex.view(), 1, 1, Color(1, 0, 0, 1), 3);
     const Color32 blue(0, 0, 255, 255);
-    EXPECT_EQ(Where(tex.pixels, 7, 5, kRed), (std::vector<std::string>{".......",
-                                                                     ".FFFFF.",
-                                                                     ".F...F.",
-                                                                     ".FFFFF.",
-                                                                     "......."}));
-    EXPECT_EQ(Where(tex.pixels, 7, 5, blue), (std::vector<std::string>{".......",
-                                                                     "F.....F",
-                                                                     "F.F.F.F",
-                                                                     "F.....F",
-                                                                     "......."}));
+    EXPECT_EQ(Where(tex.pixels, 7, 5, kRed),
+              (std::vector<std::string>{".......", ".FFFFF.", ".F...F.", ".FFFFF.", "......."}));
+    EXPECT_EQ(Where(tex.pixels, 7, 5, blue),
+              (std::vector<std::string>{".......", "F.....F", "F.F.F.F", "F.....F", "......."}));
 }
 
 TEST(Rotation, PlacesThePictureInTheMiddleOfItsSquareAndRecordsTheCorner) {
@@ -323,14 +289,9 @@ TEST(Rotation, PlacesThePictureInTheMiddleOfItsSquareAndRecordsTheCorner) {
     // side = trunc(1.5 * sqrt(2 * 16)) = 8; offsets (4 - 2, 4 - 1) = (2, 3).
     ASSERT_EQ(out.width, 8);
     ASSERT_EQ(out.height, 8);
-    EXPECT_EQ(Where(out.pixels, 8, 8, kRed), (std::vector<std::string>{"........",
-                                                                     "........",
-                                                                     "........",
-                                                                     "..FFFF..",
-                                                                     "..FFFF..",
-                                                                     "........",
-                                                                     "........",
-                                                                     "........"}));
+    EXPECT_EQ(Where(out.pixels, 8, 8, kRed),
+              (std::vector<std::string>{"........", "........", "........", "..FFFF..", "..FFFF..", "........",
+                                        "........", "........"}));
     EXPECT_EQ(out.at(0, 0), Color32(0, 0, 0, 0));
     EXPECT_EQ(helper.startX, 2);
     EXPECT_EQ(helper.startY, 3);
@@ -341,14 +302,9 @@ TEST(Rotation, QuarterTurnTurnsTheBlock) {
     PixelImage src(4, 2, kRed);
     PixelImage out = TextureRotation::RotateImage(src.view(), 90.0f);
     // Destination (x, y) reads the square at (y, 8 - x): the 4 x 2 block stands upright.
-    EXPECT_EQ(Where(out.pixels, 8, 8, kRed), (std::vector<std::string>{"........",
-                                                                     "........",
-                                                                     "....FF..",
-                                                                     "....FF..",
-                                                                     "....FF..",
-                                                                     "....FF..",
-                                                                     "........",
-                                                                     "........"}));
+    EXPECT_EQ(Where(out.pixels, 8, 8, kRed),
+              (std::vector<std::string>{"........", "........", "....FF..", "....FF..", "....FF..", "....FF..",
+                                        "........", "........"}));
 }
 
 TEST(Rotation, ASourceTallerThanItsSquareIsCutNotOverrun) {

@@ -1,10 +1,11 @@
 // The page template records and the canvas's tool records.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
+
 #include "painting/ImageProperties.h"
 #include "painting/ImageResourceParams.h"
 #include "painting/ToolRecords.h"
@@ -16,9 +17,9 @@ TEST(PageRecords, GetColorsMakesTheOutlineMaskWithItsThresholds) {
         Color32 in;
         Color32 out;
     } cases[] = {
-        {Color32(19, 19, 19, 151), Color32(0, 0, 0, 255)},       {Color32(0, 0, 0, 255), Color32(0, 0, 0, 255)},
-        {Color32(20, 0, 0, 255), Color32(255, 255, 255, 0)},     {Color32(0, 20, 0, 255), Color32(255, 255, 255, 0)},
-        {Color32(0, 0, 20, 255), Color32(255, 255, 255, 0)},     {Color32(0, 0, 0, 150), Color32(255, 255, 255, 0)},
+        {Color32(19, 19, 19, 151), Color32(0, 0, 0, 255)},        {Color32(0, 0, 0, 255), Color32(0, 0, 0, 255)},
+        {Color32(20, 0, 0, 255), Color32(255, 255, 255, 0)},      {Color32(0, 20, 0, 255), Color32(255, 255, 255, 0)},
+        {Color32(0, 0, 20, 255), Color32(255, 255, 255, 0)},      {Color32(0, 0, 0, 150), Color32(255, 255, 255, 0)},
         {Color32(200, 200, 200, 255), Color32(255, 255, 255, 0)},
     };
     auto texture = std::make_shared<PixelImage>(7, 1);

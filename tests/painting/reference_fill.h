@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
@@ -34,7 +35,8 @@ inline bool Same(Color a, Color b) {
 
 inline bool ColorTest(Color c1, Color c2, float tol) {
     return ((std::fabs(c1.r - c2.r) / 255.0f + std::fabs(c1.g - c2.g) / 255.0f + std::fabs(c1.b - c2.b) / 255.0f) /
-            3.0f) * 100.0f <
+            3.0f) *
+               100.0f <
            tol;
 }
 

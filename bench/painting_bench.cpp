@@ -1,0 +1,494 @@
+// Speed of the painting core: the bucket fills beside a plain copy of the same pixels, the plain
+// queue scheme from the tests and OpenCV's flood fill, and the drawing primitives at the sizes a
+// finger moves them.
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/math/math.h"
+#include "engine/math/random.h"
+
+#include "painting/Drawing.h"
+#include "painting/ImageProperties.h"
+#include "painting/PixelImage.h"
+#include "painting/TextureExtension.h"
+#include "painting/paint_fixtures.h"
+#include "painting/reference_fill.h"
+
+#if defined(ZP_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+using engine::Color;
+using engine::Color32;
+using engine::Vector2;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Color32 kBorder(0, 0, 0, 204);
+constexpr float kTolerance = 5.0f;
+
+/// One fill scene: the picture before the fill, the mask, the start point and the filled area.
+struct Scene {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    PixelImage art;        // what the tolerance fill reads (blank canvas or page drawn on white)
+    PixelImage texture;    // the white canvas of the border fill
+    ImageProperties mask;  // the page's outline mask
+    int seedX = 0;
+    int seedY = 0;
+    long areaPixels = 0;                  // pixels the tolerance fill fills
+    long borderPixels = 0;                // pixels the border fill fills
+    int areaRow0 = 0, areaRow1 = -1;      // rows the tolerance fill changes
+    int borderRow0 = 0, borderRow1 = -1;  // rows the border fill changes
+};
+
+/// First and last row in which the pictures differ.
+std::pair<int, int> ChangedRows(const std::vector<Color32>& a, const std::vector<Color32>& b, int W) {
+    int lo = -1, hi = -2;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k] == b[k]) continue;
+        const int y = static_cast<int>(k / static_cast<std::size_t>(W));
+        if (lo < 0) lo = y;
+        hi = y;
+    }
+    return {lo < 0 ? 0 : lo, hi};
+}
+
+/// Copies rows [row0, row1] of `from` into `to` (both W pixels wide).
+template <class T>
+void CopyRows(const std::vector<T>& from, std::vector<T>& to, int W, int row0, int row1) {
+    if (row1 < row0) return;
+    const std::size_t a = static_cast<std::size_t>(row0) * W;
+    const std::size_t b = static_cast<std::size_t>(row1 + 1) * W;
+    std::copy(from.begin() + static_cast<std::ptrdiff_t>(a), from.begin() + static_cast<std::ptrdiff_t>(b),
+              to.begin() + static_cast<std::ptrdiff_t>(a));
+}
+
+long CountDiff(const std::vector<Color32>& a, const std::vector<Color32>& b) {
+    long n = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) n += a[k] == b[k] ? 0 : 1;
+    return n;
+}
+
+Scene MakeScene(int W, int H, bool busy) {
+    Scene s;
+    s.width = W;
+    s.height = H;
+    s.name = std::string(busy ? "busy" : "empty") + "/" + std::to_string(W) + "x" + std::to_string(H);
+    if (busy) {
+        // About 110 separate shapes (some with a shape inside) on the game's canvas, as many per area
+        // on the larger one; the background runs around all of them.
+        const int shapes = static_cast<int>(110.0 * (static_cast<double>(W) * H) / (853.0 * 512.0));
+        fixtures::Page page = fixtures::MakePage(W, H, 20240501u, shapes, true);
+        s.art = std::move(page.art);
+        s.texture = std::move(page.texture);
+        s.mask = std::move(page.mask);
+        // Start in the background: of a few candidate points, the one whose area is largest.
+        long best = -1;
+        for (int i = 0; i < 9; ++i) {
+            const int x = (W * (1 + 2 * (i % 3))) / 6;
+            const int y = (H * (1 + 2 * (i / 3))) / 6;
+            PixelImage t = s.texture;
+            ImageProperties m = s.mask;
+            TextureExtension::FloodFillBorder32(t.view(), m, x, y, Color32(255, 0, 0, 255), kBorder);
+            const long n = CountDiff(t.pixels, s.texture.pixels);
+            if (n > best) {
+                best = n;
+                s.seedX = x;
+                s.seedY = y;
+            }
+        }
+    } else {
+        s.art = PixelImage(W, H, Color32(255, 255, 255, 255));
+        s.texture = PixelImage(W, H, Color32(255, 255, 255, 255));
+        s.mask =
+            ImageProperties(std::vector<Color32>(static_cast<std::size_t>(W) * H, Color32(255, 255, 255, 0)), W, H);
+        s.seedX = W / 2;
+        s.seedY = H / 2;
+    }
+    PixelImage a = s.art;
+    TextureExtension::FloodFillArea(a.view(), s.seedX, s.seedY, Color(1, 0, 0, 1), kTolerance);
+    s.areaPixels = CountDiff(a.pixels, s.art.pixels);
+    std::tie(s.areaRow0, s.areaRow1) = ChangedRows(a.pixels, s.art.pixels, W);
+    PixelImage t = s.texture;
+    ImageProperties m = s.mask;
+    TextureExtension::FloodFillBorder32(t.view(), m, s.seedX, s.seedY, Color32(255, 0, 0, 255), kBorder);
+    s.borderPixels = CountDiff(t.pixels, s.texture.pixels);
+    std::tie(s.borderRow0, s.borderRow1) = ChangedRows(t.pixels, s.texture.pixels, W);
+    return s;
+}
+
+const Scene& GetScene(int W, int H, bool busy) {
+    static std::map<std::string, std::unique_ptr<Scene>> cache;
+    const std::string key = std::to_string(W) + "x" + std::to_string(H) + (busy ? "b" : "e");
+    auto& slot = cache[key];
+    if (!slot) slot = std::make_unique<Scene>(MakeScene(W, H, busy));
+    return *slot;
+}
+
+/// Runs `op` once per iteration on fresh copies made by `reset`, timing only `op`.
+template <class Reset, class Op>
+void TimeEach(benchmark::State& state, Reset reset, Op op) {
+    for (auto _ : state) {
+        reset();
+        const auto t0 = Clock::now();
+        op();
+        const auto t1 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+
+void SetCounters(benchmark::State& state, long filled) { state.counters["filled_px"] = static_cast<double>(filled); }
+
+// Tolerance fill (bucket on a blank canvas) ------------------------------------------------------
+
+void AreaOurs(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.art;
+    TimeEach(
+        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
+        [&] { TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(0.9f, 0.2f, 0.1f, 1), kTolerance); });
+    SetCounters(state, s.areaPixels);
+}
+
+void AreaReference(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.art;
+    TimeEach(
+        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
+        [&] { reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(0.9f, 0.2f, 0.1f, 1), kTolerance); });
+    SetCounters(state, s.areaPixels);
+}
+
+void PlainCopy(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    std::vector<Color32> dst(s.art.pixels.size());
+    TimeEach(
+        state, [] {},
+        [&] {
+            std::copy(s.art.pixels.begin(), s.art.pixels.end(), dst.begin());
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+        });
+    SetCounters(state, static_cast<long>(s.art.pixels.size()));
+}
+
+// Border fill (bucket on a colouring page) ------------------------------------------------------
+
+void BorderOurs(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.texture;
+    ImageProperties mask = s.mask;
+    TimeEach(
+        state,
+        [&] {
+            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+            CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+        },
+        [&] {
+            TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, Color32(230, 50, 25, 255), kBorder);
+        });
+    SetCounters(state, s.borderPixels);
+}
+
+void BorderReference(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.texture;
+    ImageProperties mask = s.mask;
+    TimeEach(
+        state,
+        [&] {
+            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+            CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+        },
+        [&] { reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, Color32(230, 50, 25, 255), kBorder); });
+    SetCounters(state, s.borderPixels);
+}
+
+#if defined(ZP_HAVE_OPENCV)
+
+cv::Mat ToBgr(const PixelImage& img) {
+    cv::Mat rgba(img.height, img.width, CV_8UC4, const_cast<Color32*>(img.pixels.data()));
+    cv::Mat bgr;
+    cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+    return bgr;
+}
+
+/// OpenCV's fill on a 3-channel copy with a fixed range of 32 per channel (about tolerance 5).
+void AreaOpenCv(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    const cv::Mat source = ToBgr(s.art);
+    cv::Mat work = source.clone();
+    TimeEach(
+        state, [&] { source.rowRange(s.areaRow0, s.areaRow1 + 1).copyTo(work.rowRange(s.areaRow0, s.areaRow1 + 1)); },
+        [&] {
+            cv::floodFill(work, cv::Point(s.seedX, s.seedY), cv::Scalar(25, 50, 230), nullptr, cv::Scalar(32, 32, 32),
+                          cv::Scalar(32, 32, 32), 4 | cv::FLOODFILL_FIXED_RANGE);
+        });
+    SetCounters(state, s.areaPixels);
+}
+
+/// The same with the conversions a caller needs around it: RGBA to 3 channels and the result back.
+void AreaOpenCvWithConversions(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.art;
+    cv::Mat bgr;
+    TimeEach(
+        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
+        [&] {
+            cv::Mat rgba(tex.height, tex.width, CV_8UC4, tex.pixels.data());
+            cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+            cv::floodFill(bgr, cv::Point(s.seedX, s.seedY), cv::Scalar(25, 50, 230), nullptr, cv::Scalar(32, 32, 32),
+                          cv::Scalar(32, 32, 32), 4 | cv::FLOODFILL_FIXED_RANGE);
+            cv::Mat back;
+            cv::cvtColor(bgr, back, cv::COLOR_BGR2RGBA);
+            back.copyTo(rgba);
+        });
+    SetCounters(state, s.areaPixels);
+}
+
+/// The outline as OpenCV's fill mask (one pixel larger on each side, outline pixels non-zero).
+cv::Mat OutlineMask(const Scene& s) {
+    cv::Mat m(s.height + 2, s.width + 2, CV_8UC1, cv::Scalar(0));
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            if (TextureExtension::IsDarker(s.mask.colors[static_cast<std::size_t>(y) * s.width + x], kBorder)) {
+                m.at<std::uint8_t>(y + 1, x + 1) = 1;
+            }
+        }
+    }
+    return m;
+}
+
+/// A mask-only fill on the outline mask of a 3-channel copy, then applied to the RGBA picture and
+/// to the page's mask as the bucket does.
+void BorderOpenCv(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    const cv::Mat image = ToBgr(s.texture);
+    const cv::Mat outline = OutlineMask(s);
+    cv::Mat mask = outline.clone();
+    PixelImage tex = s.texture;
+    ImageProperties pageMask = s.mask;
+    const Color32 fill(230, 50, 25, 255);
+    TimeEach(
+        state,
+        [&] {
+            outline.rowRange(s.borderRow0 + 1, s.borderRow1 + 2)
+                .copyTo(mask.rowRange(s.borderRow0 + 1, s.borderRow1 + 2));
+            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+            CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
+        },
+        [&] {
+            cv::Mat img = image;
+            cv::floodFill(img, mask, cv::Point(s.seedX, s.seedY), cv::Scalar(), nullptr, cv::Scalar(255, 255, 255),
+                          cv::Scalar(255, 255, 255), 4 | cv::FLOODFILL_MASK_ONLY | (2 << 8));
+            for (int y = 0; y < s.height; ++y) {
+                const std::uint8_t* m = mask.ptr<std::uint8_t>(y + 1) + 1;
+                Color32* t = tex.pixels.data() + static_cast<std::size_t>(y) * s.width;
+                Color32* p = pageMask.colors.data() + static_cast<std::size_t>(y) * s.width;
+                for (int x = 0; x < s.width; ++x) {
+                    if (m[x] == 2) {
+                        t[x] = fill;
+                        p[x] = fill;
+                    }
+                }
+            }
+        });
+    SetCounters(state, s.borderPixels);
+}
+
+/// OpenCV's fastest form for comparison: a plain fill of a one-channel outline image (outline 255,
+/// rest 0) with no range, then applied as above.
+void BorderOpenCvSimple(benchmark::State& state, int W, int H, bool busy) {
+    const Scene& s = GetScene(W, H, busy);
+    cv::Mat source(s.height, s.width, CV_8UC1, cv::Scalar(0));
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (TextureExtension::IsDarker(s.mask.colors[static_cast<std::size_t>(y) * s.width + x], kBorder))
+                source.at<std::uint8_t>(y, x) = 255;
+    cv::Mat work = source.clone();
+    PixelImage tex = s.texture;
+    ImageProperties pageMask = s.mask;
+    const Color32 fill(230, 50, 25, 255);
+    TimeEach(
+        state,
+        [&] {
+            source.rowRange(s.borderRow0, s.borderRow1 + 1).copyTo(work.rowRange(s.borderRow0, s.borderRow1 + 1));
+            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+            CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
+        },
+        [&] {
+            cv::floodFill(work, cv::Point(s.seedX, s.seedY), cv::Scalar(128), nullptr, cv::Scalar(), cv::Scalar(), 4);
+            for (int y = 0; y < s.height; ++y) {
+                const std::uint8_t* m = work.ptr<std::uint8_t>(y);
+                Color32* t = tex.pixels.data() + static_cast<std::size_t>(y) * s.width;
+                Color32* p = pageMask.colors.data() + static_cast<std::size_t>(y) * s.width;
+                for (int x = 0; x < s.width; ++x) {
+                    if (m[x] == 128) {
+                        t[x] = fill;
+                        p[x] = fill;
+                    }
+                }
+            }
+        });
+    SetCounters(state, s.borderPixels);
+}
+
+#endif
+
+// Drawing primitives ----------------------------------------------------------------------------
+
+PixelImage& Canvas(int W, int H) {
+    static std::map<std::pair<int, int>, std::unique_ptr<PixelImage>> cache;
+    auto& slot = cache[{W, H}];
+    if (!slot) slot = std::make_unique<PixelImage>(W, H, Color32(255, 255, 255, 255));
+    return *slot;
+}
+
+const PixelImage& ReferenceColours(int W, int H) {
+    static std::map<std::pair<int, int>, std::unique_ptr<PixelImage>> cache;
+    auto& slot = cache[{W, H}];
+    if (!slot) slot = std::make_unique<PixelImage>(fixtures::MakePatches(W, H, 7u, 8, 0, 40));
+    return *slot;
+}
+
+/// A 100-pixel move in the middle of the canvas, shifted a little each call.
+std::pair<Vector2, Vector2> Move(int W, int H, int i) {
+    const Vector2 from{static_cast<float>(W) * 0.4f + static_cast<float>(i % 7), static_cast<float>(H) * 0.45f};
+    return {from, from + Vector2(80.0f, 60.0f)};
+}
+
+void PaintLineBench(benchmark::State& state, int W, int H, bool spray) {
+    PixelImage& canvas = Canvas(W, H);
+    Drawing::NumSamples = Samples::Samples4;
+    engine::Random::InitState(5);
+    int i = 0;
+    for (auto _ : state) {
+        const auto [from, to] = Move(W, H, i++);
+        Drawing::PaintLine(from, to, 25.0f, Color(0.2f, 0.4f, 0.9f, 1), 1.0f, canvas.view(), spray);
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+}
+
+void PaintLineReferenceBench(benchmark::State& state, int W, int H) {
+    PixelImage& canvas = Canvas(W, H);
+    const PixelImage& ref = ReferenceColours(W, H);
+    int i = 0;
+    for (auto _ : state) {
+        const auto [from, to] = Move(W, H, i++);
+        Drawing::PaintLine(from, to, 25.0f, ref.view(), 1.0f, canvas.view());
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+}
+
+void PaintBench(benchmark::State& state, int W, int H, Samples pattern) {
+    PixelImage& canvas = Canvas(W, H);
+    Drawing::NumSamples = pattern;
+    int i = 0;
+    for (auto _ : state) {
+        const Vector2 pos{static_cast<float>(W) * 0.5f + static_cast<float>(i % 5) * 0.37f,
+                          static_cast<float>(H) * 0.5f};
+        ++i;
+        // The brush dab of a press: radius brush + 3, hardness brush + 10.
+        Drawing::Paint(pos, 28.0f, Color(0.9f, 0.3f, 0.2f, 1), 10.0f, canvas.view());
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+    Drawing::NumSamples = Samples::Samples4;
+}
+
+void DrawLineBench(benchmark::State& state, int W, int H, bool stroke) {
+    PixelImage& canvas = Canvas(W, H);
+    Drawing::NumSamples = Samples::Samples4;
+    for (auto _ : state) {
+        Drawing::DrawLine({0, 0}, {static_cast<float>(W), static_cast<float>(H)}, 10.0f, Color(0.1f, 0.8f, 0.2f, 1),
+                          canvas.view(), stroke, Color(0, 0, 0, 1), 3.0f);
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+}
+
+const char* PatternName(Samples s) {
+    switch (s) {
+        case Samples::None:
+            return "None";
+        case Samples::Samples2:
+            return "Samples2";
+        case Samples::Samples4:
+            return "Samples4";
+        case Samples::Samples8:
+            return "Samples8";
+        case Samples::Samples16:
+            return "Samples16";
+        case Samples::Samples32:
+            return "Samples32";
+        case Samples::RotatedDisc:
+            return "RotatedDisc";
+    }
+    return "?";
+}
+
+void RegisterAll() {
+    const std::pair<int, int> sizes[] = {{853, 512}, {2048, 1536}};
+    for (auto [W, H] : sizes) {
+        for (bool busy : {false, true}) {
+            const std::string scene =
+                std::string(busy ? "busy" : "empty") + "/" + std::to_string(W) + "x" + std::to_string(H);
+            auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, int, int, bool)) {
+                benchmark::RegisterBenchmark(name.c_str(), fn, W, H, busy)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            };
+            reg("FloodFillArea/" + scene + "/ours", AreaOurs);
+            reg("FloodFillArea/" + scene + "/reference", AreaReference);
+            reg("FloodFillBorder32/" + scene + "/ours", BorderOurs);
+            reg("FloodFillBorder32/" + scene + "/reference", BorderReference);
+            reg("PlainCopy/" + scene, PlainCopy);
+#if defined(ZP_HAVE_OPENCV)
+            reg("FloodFillArea/" + scene + "/opencv", AreaOpenCv);
+            reg("FloodFillArea/" + scene + "/opencv_with_conversions", AreaOpenCvWithConversions);
+            reg("FloodFillBorder32/" + scene + "/opencv", BorderOpenCv);
+            reg("FloodFillBorder32/" + scene + "/opencv_simple", BorderOpenCvSimple);
+#endif
+        }
+        const std::string size = std::to_string(W) + "x" + std::to_string(H);
+        benchmark::RegisterBenchmark(("PaintLine/r25/" + size + "/plain").c_str(), PaintLineBench, W, H, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("PaintLine/r25/" + size + "/spray").c_str(), PaintLineBench, W, H, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("PaintLineReference/r25/" + size).c_str(), PaintLineReferenceBench, W, H)
+            ->Unit(benchmark::kMicrosecond);
+        for (Samples s : {Samples::None, Samples::Samples2, Samples::Samples4, Samples::Samples8, Samples::Samples16,
+                          Samples::Samples32, Samples::RotatedDisc}) {
+            benchmark::RegisterBenchmark(("Paint/r28/" + size + "/" + PatternName(s)).c_str(), PaintBench, W, H, s)
+                ->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark(("DrawLine/whole_canvas/" + size + "/plain").c_str(), DrawLineBench, W, H, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("DrawLine/whole_canvas/" + size + "/stroke").c_str(), DrawLineBench, W, H, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
