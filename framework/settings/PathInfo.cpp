@@ -109,6 +109,12 @@ std::size_t PathInfo::GetHashCode() const {
     return h1 ^ (h2 + 0x9e3779b97f4a7c15ULL + (h1 << 6) + (h1 >> 2));
 }
 
+void PathInfo::ClearOtherCachedVersions(const std::string& bundle, const engine::Hash128& version) {
+    const auto cut = bundle.find_last_of("/\\");
+    const std::string name = cut == std::string::npos ? bundle : bundle.substr(cut + 1);
+    engine::Caching::ClearOtherCachedVersions(name, version);
+}
+
 std::string PathInfo::GetPlatformFolderName() { return GetPlatformFolderName(Utils::GetTargetPlatform()); }
 
 std::string PathInfo::GetPlatformFolderName(engine::RuntimePlatform platform) {

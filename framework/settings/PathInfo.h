@@ -8,6 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/data/json.h"
+#include "engine/io/caching.h"
 #include "framework/settings/Languages.h"
 
 namespace Nuvik {
@@ -97,6 +98,9 @@ public:
     /// "StandaloneOSX" (macOS player and editor), "StandaloneWindows" (Windows player and editor), "iOS",
     /// "Android", or the platform's enumeration name; followed by "Bundles".
     static std::string GetPlatformFolderName(engine::RuntimePlatform platform);
+    /// Asks the engine's download cache to drop every cached version of the bundle named by the
+    /// file-name part of `bundle` (after the last '/' or '\\') except `version`.
+    static void ClearOtherCachedVersions(const std::string& bundle, const engine::Hash128& version);
 
     void Fields(engine::JsonMapper& m) { m("prefix", prefix)("postfix", postfix); }
 

@@ -145,3 +145,31 @@ TEST_F(PathInfoTest, PlatformFolderNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathInfoTest, ClearingOtherCachedVersionsKeepsOnlyTheGivenOneOfThatBundle) {
+    const auto v1 = *engine::Hash128::Parse("00000000000000000000000000000001");
+    const auto v2 = *engine::Hash128::Parse("0000000000000000000000000000000A");
+    const auto v3 = *engine::Hash128::Parse("ffffffffffffffffffffffffffffffff");
+    for (const auto& v : {v1, v2, v3}) {
+        ASSERT_FALSE(engine::Caching::VersionFolder("stamps", v).empty());
+        ASSERT_FALSE(engine::Caching::VersionFolder("frames", v).empty());
+    }
+    // Only the file-name part of the bundle names the cache entry.
+    PathInfo::ClearOtherCachedVersions("https://host/Android/Bundles/stamps", v2);
+    EXPECT_EQ(engine::Caching::GetCachedVersions("stamps"), std::vector<engine::Hash128>{v2});
+    EXPECT_EQ(engine::Caching::GetCachedVersions("frames").size(), 3u);
+    EXPECT_EQ(v2.ToString(), "0000000000000000000000000000000a");
+}
+
+TEST_F(PathInfoTest, ABundleNameThatLeavesTheCacheIsRefused) {
+    const auto v = *engine::Hash128::Parse("00000000000000000000000000000001");
+    engine::LogCapture logs;
+    EXPECT_TRUE(engine::Caching::VersionFolder("..", v).empty());
+    PathInfo::ClearOtherCachedVersions("Bundles/..", v);
+    EXPECT_TRUE(logs.Contains(engine::LogType::Error, "refused download name '..'"));
+    EXPECT_FALSE(engine::Hash128::Parse("xyz").has_value());
+}
+
+}  // namespace
