@@ -605,6 +605,7 @@ void PaintLineImpl(Vector2 from, Vector2 to, float rad, Color col, ConstPixelVie
             }
         }
     }
+    tex.MarkWritten(blk.px, blk.py, blk.bw, blk.bh);
 }
 
 /// The curve of one knot pair with what the per-pixel search needs, computed once per draw.
@@ -837,6 +838,7 @@ PixelView Drawing::Paint(Vector2 pos, float rad, Color col, float hardness, Pixe
             row[x] = acc.AverageToByte(fn);
         }
     }
+    tex.MarkWritten(blk.px, blk.py, blk.bw, blk.bh);
     return tex;
 }
 
@@ -976,6 +978,7 @@ PixelView Drawing::DrawLine(Vector2 from, Vector2 to, float w, Color col, PixelV
                 }
             }
         }
+        tex.MarkWritten(blk.px, blk.py, blk.bw, blk.bh);
     }
     tex.Apply();
     return tex;
@@ -1026,6 +1029,7 @@ void Drawing::DrawBezier(std::span<BezierPoint> points, float rad, Color col, Pi
                 row[x] = Average(acc, fn);
             }
         }
+        tex.MarkWritten(blk.px, blk.py, blk.bw, blk.bh);
     }
     tex.Apply();
 }

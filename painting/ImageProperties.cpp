@@ -28,12 +28,18 @@ ConstPixelView ImageProperties::view() const {
 
 void ImageProperties::GetColors() {
     if (!colors.empty()) return;
-    if (!spriteTexture) {
+    if (!sprite || !sprite->texture()) {
         engine::Debug::LogError("ImageProperties: page template \"" + name +
                                 "\" has no sprite to read its colors from");
         return;
     }
-    GetColors(spriteTexture->view(), spriteRect);
+    const engine::Texture2D& texture = *sprite->texture();
+    if (!texture.isReadable()) {
+        engine::Debug::LogError("ImageProperties: the sprite texture of page template \"" + name +
+                                "\" is not readable");
+        return;
+    }
+    GetColors(ConstPixelView(texture.pixels().data(), texture.width(), texture.height()), sprite->rect());
 }
 
 void ImageProperties::GetColors(ConstPixelView texture, engine::Rect rect) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/textures/sprite.h"
 
 #include "painting/PixelImage.h"
 
@@ -19,10 +20,8 @@ public:
     int width = 0;
     int height = 0;
 
-    /// The template image's sprite that `GetColors` reads: its texture and the sprite's rectangle on it
-    /// (texture pixels, origin at the bottom-left). Set by whoever loads the template.
-    std::shared_ptr<const PixelImage> spriteTexture;
-    engine::Rect spriteRect;
+    /// The template image's sprite that `GetColors` reads. Set by whoever loads the template.
+    std::shared_ptr<const engine::Sprite> sprite;
     /// Name of the template, for log lines.
     std::string name;
 
@@ -34,7 +33,8 @@ public:
     /// Only when `colors` is empty: makes the outline mask of the template's sprite. `width` and
     /// `height` become the sprite rectangle's size (truncated); each pixel becomes opaque black
     /// (0, 0, 0, 255) when r, g, b <= 19 and a >= 151, transparent white (255, 255, 255, 0) otherwise.
-    /// Without a sprite an error is logged and the record stays as it is.
+    /// Without a sprite, or with one whose texture cannot be read, an error is logged and the record
+    /// stays as it is.
     void GetColors();
     /// The same from a given texture and sprite rectangle. Pixels of the rectangle that lie outside
     /// the texture count as transparent (an error is logged).

@@ -12,10 +12,12 @@ struct PixelView {
     engine::Color32* pixels = nullptr;
     int width = 0;
     int height = 0;
-    /// Optional upload hook of the texture behind the view: primitives that apply their texture
-    /// call it once after writing their block.
+    /// Optional hooks of the texture behind the view (see `TextureTarget`): `markFn` hears of every
+    /// rectangle a primitive or fill wrote, `applyFn` is called by the primitives that apply
+    /// (upload) their texture, once after writing. Both receive `hookContext`.
+    void (*markFn)(void* context, int x, int y, int width, int height) = nullptr;
     void (*applyFn)(void* context) = nullptr;
-    void* applyContext = nullptr;
+    void* hookContext = nullptr;
 
     constexpr PixelView() = default;
     constexpr PixelView(engine::Color32* pixels_, int width_, int height_)
@@ -32,9 +34,13 @@ struct PixelView {
     }
     constexpr bool empty() const { return size() == 0; }
     engine::Color32& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    /// Reports a written rectangle to the texture behind the view, when it has a hook.
+    void MarkWritten(int x, int y, int w, int h) const {
+        if (markFn != nullptr && w > 0 && h > 0) markFn(hookContext, x, y, w, h);
+    }
     /// Uploads the texture behind the view when it has an upload hook; otherwise nothing.
     void Apply() const {
-        if (applyFn != nullptr) applyFn(applyContext);
+        if (applyFn != nullptr) applyFn(hookContext);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -232,6 +233,10 @@ public:
     }
 
     void Fill(std::size_t row, int a, int b) {
+        minRow_ = std::min(minRow_, row);
+        maxRow_ = std::max(maxRow_, row);
+        minX_ = std::min(minX_, a);
+        maxX_ = std::max(maxX_, b);
         if (also_ != nullptr) {
             FillPixels2(tex_ + row + a, also_ + row + a, b - a + 1, fill_);
         } else {
@@ -243,6 +248,14 @@ public:
             SetRange(visited_, first, last);
             runs_->push_back({first, last});
         }
+    }
+
+    /// The rectangle holding every filled pixel (empty when none was filled).
+    engine::RectInt Bounds(int W) const {
+        if (maxX_ < minX_) return {};
+        const int y0 = static_cast<int>(minRow_ / static_cast<std::size_t>(W));
+        const int y1 = static_cast<int>(maxRow_ / static_cast<std::size_t>(W));
+        return {minX_, y0, maxX_ - minX_ + 1, y1 - y0 + 1};
     }
 
 private:
@@ -265,6 +278,10 @@ private:
     std::uint32_t lastValue_ = 0;
     bool lastPass_ = false;
     bool haveLast_ = false;
+    std::size_t minRow_ = static_cast<std::size_t>(-1);
+    std::size_t maxRow_ = 0;
+    int minX_ = std::numeric_limits<int>::max();
+    int maxX_ = -1;
 };
 
 /// Fills the area that `policy` describes, starting at (x, y) inside a W × H picture.
@@ -338,9 +355,10 @@ void SpanFill(int W, int H, int x, int y, Policy& policy) {
     }
 }
 
+/// Runs one fill; returns the rectangle of the filled pixels.
 template <class Test>
-void RunFill(const Color32* tested, Color32* tex, Color32* also, bool keepVisited, int W, int H, int x, int y,
-             Color32 fill, Test test) {
+engine::RectInt RunFill(const Color32* tested, Color32* tex, Color32* also, bool keepVisited, int W, int H, int x,
+                        int y, Color32 fill, Test test) {
     std::uint64_t* visited =
         keepVisited ? ClearedVisited(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) : nullptr;
     auto& runs = Scratch().runs;
@@ -351,6 +369,7 @@ void RunFill(const Color32* tested, Color32* tex, Color32* also, bool keepVisite
         for (const Run& r : runs) ClearWords(visited, r.first, r.last);
         runs.clear();
     }
+    return policy.Bounds(W);
 }
 
 bool Inside(int W, int H, int x, int y) { return x >= 0 && y >= 0 && x < W && y < H; }
@@ -406,8 +425,8 @@ struct ToleranceTest {
 
 /// Tolerance fill in place: fills pixels near the start colour that are not the fill colour. When the
 /// written fill colour itself fails the test, the written pixels need no mark of their own.
-void ToleranceFill(Color32* pixels, int W, int H, int aX, int aY, Color32 fill, bool hasEqual, Color32 equal,
-                   float tol) {
+engine::RectInt ToleranceFill(Color32* pixels, int W, int H, int aX, int aY, Color32 fill, bool hasEqual, Color32 equal,
+                              float tol) {
     const Color seed = pixels[static_cast<std::size_t>(aY) * W + aX];
     const ToleranceTest test(seed, tol);
     const std::uint32_t equalBits = Bits(equal);
@@ -417,7 +436,7 @@ void ToleranceFill(Color32* pixels, int W, int H, int aX, int aY, Color32 fill, 
         std::memcpy(static_cast<void*>(&c), &v, sizeof c);
         return test.Pass(c);
     };
-    RunFill(pixels, pixels, nullptr, pass(Bits(fill)), W, H, aX, aY, fill, pass);
+    return RunFill(pixels, pixels, nullptr, pass(Bits(fill)), W, H, aX, aY, fill, pass);
 }
 
 /// Float `IsDarker(mask pixel, border)` on 8-bit mask pixels: the rgb bytes that read as exactly the
@@ -460,18 +479,22 @@ struct DarkTest {
     }
 };
 
-void ContourDarkFill(Color32* tex, const Color32* contour, int W, int H, int aX, int aY, Color fill, Color border) {
+engine::RectInt ContourDarkFill(Color32* tex, const Color32* contour, int W, int H, int aX, int aY, Color fill,
+                                Color border) {
     const DarkTest dark = DarkTest::FromFloat(border);
-    RunFill(contour, tex, nullptr, true, W, H, aX, aY, Color32(fill),
-            [dark](std::uint32_t v) { return !dark.Dark(v); });
+    return RunFill(contour, tex, nullptr, true, W, H, aX, aY, Color32(fill),
+                   [dark](std::uint32_t v) { return !dark.Dark(v); });
 }
 
 /// Border fill up to the mask's outline, writing the fill colour into picture and mask.
-void Border32Fill(Color32* tex, Color32* mask, int W, int H, int aX, int aY, Color32 fill, Color32 border) {
+engine::RectInt Border32Fill(Color32* tex, Color32* mask, int W, int H, int aX, int aY, Color32 fill, Color32 border) {
     const DarkTest dark = DarkTest::From32(border);
-    RunFill(mask, tex, mask == tex ? nullptr : mask, true, W, H, aX, aY, fill,
-            [dark](std::uint32_t v) { return !dark.Dark(v); });
+    return RunFill(mask, tex, mask == tex ? nullptr : mask, true, W, H, aX, aY, fill,
+                   [dark](std::uint32_t v) { return !dark.Dark(v); });
 }
+
+/// Reports the filled rectangle to the texture behind the view.
+void Mark(PixelView tex, const engine::RectInt& r) { tex.MarkWritten(r.x, r.y, r.width, r.height); }
 
 bool SizesMatch(ConstPixelView tex, ConstPixelView other, const char* what) {
     if (other.pixels != nullptr && other.width == tex.width && other.height == tex.height) return true;
@@ -520,8 +543,8 @@ void TextureExtension::FloodFillArea(PixelView aTex, int aX, int aY, Color aFill
     if (aTex.empty() || !Inside(aTex.width, aTex.height, aX, aY)) return;
     Color32 equal;
     const bool hasEqual = EqualByte(aFillColor, equal);
-    ToleranceFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor), hasEqual, equal,
-                  tolerance / 100.0f);
+    Mark(aTex, ToleranceFill(aTex.pixels, aTex.width, aTex.height, aX, aY, Color32(aFillColor), hasEqual, equal,
+                             tolerance / 100.0f));
 }
 
 std::vector<Color32>& TextureExtension::FloodFillArea(ImageProperties& aTex, int aX, int aY, Color32 aFillColor,
@@ -540,9 +563,10 @@ void TextureExtension::FloodFillArea(PixelView aTex, ConstPixelView contour, int
     const bool hasEqual = EqualByte(aFillColor, equal);
     const std::uint32_t seedBits = Bits(seed);
     const std::uint32_t equalBits = Bits(equal);
-    RunFill(
-        contour.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
-        [seedBits, hasEqual, equalBits](std::uint32_t v) { return v == seedBits && !(hasEqual && v == equalBits); });
+    Mark(aTex, RunFill(contour.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
+                       [seedBits, hasEqual, equalBits](std::uint32_t v) {
+                           return v == seedBits && !(hasEqual && v == equalBits);
+                       }));
 }
 
 void TextureExtension::FloodFillBorder32(PixelView aTex, ImageProperties& contour, int aX, int aY, Color32 aFillColor,
@@ -554,7 +578,8 @@ void TextureExtension::FloodFillBorder32(PixelView aTex, ImageProperties& contou
                                 " picture; nothing is filled");
         return;
     }
-    Border32Fill(aTex.pixels, contour.colors.data(), aTex.width, aTex.height, aX, aY, aFillColor, aBorderColor);
+    Mark(aTex,
+         Border32Fill(aTex.pixels, contour.colors.data(), aTex.width, aTex.height, aX, aY, aFillColor, aBorderColor));
 }
 
 std::vector<Color32>& TextureExtension::FloodFillBorderColors(ImageProperties& aTex, ImageProperties& contour, int aX,
@@ -575,15 +600,15 @@ void TextureExtension::FloodFillBorder(PixelView aTex, int aX, int aY, Color aFi
     Color32 border;
     const bool hasBorder = EqualByte(aBorderColor, border);
     const std::uint32_t borderBits = Bits(border);
-    RunFill(aTex.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
-            [hasBorder, borderBits](std::uint32_t v) { return !(hasBorder && v == borderBits); });
+    Mark(aTex, RunFill(aTex.pixels, aTex.pixels, nullptr, true, aTex.width, aTex.height, aX, aY, Color32(aFillColor),
+                       [hasBorder, borderBits](std::uint32_t v) { return !(hasBorder && v == borderBits); }));
 }
 
 void TextureExtension::FloodFillBorder(PixelView aTex, ConstPixelView contour, int aX, int aY, Color aFillColor,
                                        Color aBorderColor) {
     if (aTex.empty() || !Inside(aTex.width, aTex.height, aX, aY)) return;
     if (!SizesMatch(aTex, contour, "the contour")) return;
-    ContourDarkFill(aTex.pixels, contour.pixels, aTex.width, aTex.height, aX, aY, aFillColor, aBorderColor);
+    Mark(aTex, ContourDarkFill(aTex.pixels, contour.pixels, aTex.width, aTex.height, aX, aY, aFillColor, aBorderColor));
 }
 
 PixelImage TextureExtension::FloodFillBorder(ConstPixelView aTex, ConstPixelView contour, engine::RectInt area, int aX,
@@ -655,6 +680,7 @@ void TextureExtension::Stroke(PixelView aTex, int aX, int aY, Color color, int /
         if (y > 0 && queueTest(idx - W)) queue.emplace_back(i, y - 1);
         return true;
     };
+    aTex.MarkWritten(0, 0, W, H);
     while (!queue.empty()) {
         const auto [x, y] = queue.front();
         queue.pop_front();

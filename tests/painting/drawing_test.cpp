@@ -337,7 +337,7 @@ TEST_F(DrawingTest, DrawLineFillsItsHalfWidthAndCentresTheStrokeBandOnTheEdge) {
     PixelImage tex(40, 30, Color32(255, 255, 255, 255));
     PixelView view = tex.view();
     view.applyFn = &CountApply;
-    view.applyContext = &applied;
+    view.hookContext = &applied;
     Drawing::NumSamples = Samples::None;
     // w = 4.5 rounds to 4, strokeWidth 2: band where 3 <= d <= 5, line where d < 4.
     Drawing::DrawLine({5, 15}, {35, 15}, 4.5f, Color(1, 0, 0, 1), view, true, Color(0, 0, 1, 1), 2.0f);
@@ -434,7 +434,7 @@ TEST_F(DrawingTest, DrawBezierMatchesThePlainNearnessTestPixelByPixel) {
     int applied = 0;
     PixelView view = tex.view();
     view.applyFn = &CountApply;
-    view.applyContext = &applied;
+    view.hookContext = &applied;
     Drawing::DrawBezier(knots, 2.4f, Color(0, 0.5f, 0, 1), view);  // radius rounds to 2
     EXPECT_EQ(applied, 1);
     ASSERT_TRUE(knots[0].curve2);
@@ -465,7 +465,7 @@ TEST_F(DrawingTest, DrawBezierMatchesThePlainNearnessTestPixelByPixel) {
     PixelImage one(10, 10, Color32(255, 255, 255, 255));
     PixelView oneView = one.view();
     oneView.applyFn = &CountApply;
-    oneView.applyContext = &applied;
+    oneView.hookContext = &applied;
     std::vector<BezierPoint> single = {BezierPoint({5, 5}, {0, 0}, {9, 9})};
     Drawing::DrawBezier(single, 3, Color(0, 0, 0, 1), oneView);
     EXPECT_EQ(applied, 1) << "one knot neither draws nor applies";

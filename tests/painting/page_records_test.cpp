@@ -12,6 +12,17 @@
 
 using engine::Color32;
 
+namespace {
+
+/// A sprite over `rect` of a texture holding `pixels` (rows from the bottom).
+std::shared_ptr<engine::Sprite> SpriteOf(int w, int h, const std::vector<Color32>& pixels, engine::Rect rect) {
+    auto texture = std::make_shared<engine::Texture2D>(w, h);
+    texture->SetPixels32(pixels);
+    return engine::Sprite::Create(texture, rect, {0.5f, 0.5f});
+}
+
+}  // namespace
+
 TEST(PageRecords, GetColorsMakesTheOutlineMaskWithItsThresholds) {
     struct Case {
         Color32 in;
@@ -22,11 +33,11 @@ TEST(PageRecords, GetColorsMakesTheOutlineMaskWithItsThresholds) {
         {Color32(0, 0, 20, 255), Color32(255, 255, 255, 0)},      {Color32(0, 0, 0, 150), Color32(255, 255, 255, 0)},
         {Color32(200, 200, 200, 255), Color32(255, 255, 255, 0)},
     };
-    auto texture = std::make_shared<PixelImage>(7, 1);
-    for (int i = 0; i < 7; ++i) texture->at(i, 0) = cases[i].in;
+    std::vector<Color32> pixels(16, Color32(0, 0, 0, 255));
+    for (int i = 0; i < 7; ++i) pixels[static_cast<std::size_t>(i)] = cases[i].in;
     ImageProperties page;
-    page.spriteTexture = texture;
-    page.spriteRect = engine::Rect(0, 0, 7.9f, 1.2f);
+    page.sprite = SpriteOf(8, 2, pixels, engine::Rect(0, 0, 7.9f, 1.2f));
+    ASSERT_TRUE(page.sprite);
     page.GetColors();
     EXPECT_EQ(page.width, 7);
     EXPECT_EQ(page.height, 1);
@@ -35,12 +46,11 @@ TEST(PageRecords, GetColorsMakesTheOutlineMaskWithItsThresholds) {
 }
 
 TEST(PageRecords, GetColorsReadsOnlyTheSpriteRectangleRowsFromTheBottom) {
-    auto texture = std::make_shared<PixelImage>(4, 3, Color32(255, 255, 255, 255));
-    texture->at(1, 1) = Color32(0, 0, 0, 255);
-    texture->at(2, 2) = Color32(0, 0, 0, 255);
+    std::vector<Color32> pixels(12, Color32(255, 255, 255, 255));
+    pixels[1 * 4 + 1] = Color32(0, 0, 0, 255);
+    pixels[2 * 4 + 2] = Color32(0, 0, 0, 255);
     ImageProperties page;
-    page.spriteTexture = texture;
-    page.spriteRect = engine::Rect(1, 1, 2, 2);
+    page.sprite = SpriteOf(4, 3, pixels, engine::Rect(1, 1, 2, 2));
     page.GetColors();
     ASSERT_EQ(page.colors.size(), 4u);
     EXPECT_EQ(page.colors[0], Color32(0, 0, 0, 255));  // texture (1, 1)
@@ -50,8 +60,7 @@ TEST(PageRecords, GetColorsReadsOnlyTheSpriteRectangleRowsFromTheBottom) {
 
 TEST(PageRecords, GetColorsLeavesARecordThatHoldsColours) {
     ImageProperties page({Color32(1, 2, 3, 4)}, 1, 1);
-    page.spriteTexture = std::make_shared<PixelImage>(5, 5, Color32(0, 0, 0, 255));
-    page.spriteRect = engine::Rect(0, 0, 5, 5);
+    page.sprite = SpriteOf(5, 5, std::vector<Color32>(25, Color32(0, 0, 0, 255)), engine::Rect(0, 0, 5, 5));
     page.GetColors();
     EXPECT_EQ(page.width, 1);
     ASSERT_EQ(page.colors.size(), 1u);
@@ -66,14 +75,24 @@ TEST(PageRecords, AMissingOrOverhangingSpriteIsLoggedAndSafe) {
     EXPECT_TRUE(none.colors.empty());
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "\"Cat\""));
 
+    // A rectangle reaching past its texture (the engine refuses such sprites; the record still
+    // guards against one).
     ImageProperties over;
-    over.spriteTexture = std::make_shared<PixelImage>(2, 2, Color32(0, 0, 0, 255));
-    over.spriteRect = engine::Rect(1, 0, 3, 2);
-    over.GetColors();
+    const std::vector<Color32> black(4, Color32(0, 0, 0, 255));
+    over.GetColors(ConstPixelView(black, 2, 2), engine::Rect(1, 0, 3, 2));
     ASSERT_EQ(over.colors.size(), 6u);
     EXPECT_EQ(over.colors[0], Color32(0, 0, 0, 255));
     EXPECT_EQ(over.colors[1], Color32(255, 255, 255, 0));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "partly outside"));
+
+    auto hidden = SpriteOf(2, 2, black, engine::Rect(0, 0, 2, 2));
+    hidden->texture()->Apply(false, true);
+    ImageProperties unreadable;
+    unreadable.name = "Dog";
+    unreadable.sprite = hidden;
+    unreadable.GetColors();
+    EXPECT_TRUE(unreadable.colors.empty());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "\"Dog\" is not readable"));
 }
 
 TEST(PageRecords, DefaultsOfTheRecords) {
