@@ -26,6 +26,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config) {
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(w));
     Vector2Int s = window->size();
     Screen::SetSize(s.x, s.y);
+    // The dpi of the display the window opened on; the current value stays when SDL reports none.
+    const int display = SDL_GetWindowDisplayIndex(w);
+    Screen::UpdateDpiFromDisplay(display >= 0 ? display : 0);
     return window;
 }
 
