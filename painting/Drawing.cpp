@@ -611,33 +611,65 @@ void PaintLineImpl(Vector2 from, Vector2 to, float rad, Color col, ConstPixelVie
 /// The curve of one knot pair with what the per-pixel search needs, computed once per draw.
 struct CurveSearch {
     const BezierCurve* curve = nullptr;
-    /// Bounding boxes of runs of consecutive samples: a cheap lower bound of the distance to all.
+    /// Bounding boxes of runs of 16 consecutive samples, and of runs of 16 such boxes: a cheap lower
+    /// bound of the distance to every sample.
     struct Box {
         float x0, y0, x1, y1;
+        void Add(const Box& o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+        /// Squared distance from p, with the same rounding direction as the samples' own distances.
+        float SqrDistance(Vector2 p) const {
+            const float dx = p.x < x0 ? x0 - p.x : (p.x > x1 ? p.x - x1 : 0.0f);
+            const float dy = p.y < y0 ? y0 - p.y : (p.y > y1 ? p.y - y1 : 0.0f);
+            return dx * dx + dy * dy;
+        }
     };
+    static constexpr std::size_t kRun = 16;
     std::vector<Box> boxes;
+    std::vector<Box> groups;
+
+    /// The samples the fine test's first pass visits (t = 0, 0.01, ... below 1), with their t, and
+    /// room for their distances.
+    std::vector<float> fineX;
+    std::vector<float> fineY;
+    std::vector<float> fineT;
+    mutable std::vector<float> fineD;
 
     explicit CurveSearch(const BezierCurve& c) : curve(&c) {
-        constexpr std::size_t kRun = 16;
+        for (float t = 0.0f; t < 1.0f; t += 0.01f) {
+            const Vector2 q = c.Get(t);
+            fineX.push_back(q.x);
+            fineY.push_back(q.y);
+            fineT.push_back(t);
+        }
+        fineD.resize(fineT.size());
         const auto& pts = c.points;
         for (std::size_t i = 0; i < pts.size(); i += kRun) {
             Box b{pts[i].x, pts[i].y, pts[i].x, pts[i].y};
-            for (std::size_t j = i + 1; j < std::min(pts.size(), i + kRun); ++j) {
-                b.x0 = std::min(b.x0, pts[j].x);
-                b.y0 = std::min(b.y0, pts[j].y);
-                b.x1 = std::max(b.x1, pts[j].x);
-                b.y1 = std::max(b.y1, pts[j].y);
-            }
+            for (std::size_t j = i + 1; j < std::min(pts.size(), i + kRun); ++j)
+                b.Add({pts[j].x, pts[j].y, pts[j].x, pts[j].y});
             boxes.push_back(b);
+        }
+        for (std::size_t i = 0; i < boxes.size(); i += kRun) {
+            Box g = boxes[i];
+            for (std::size_t j = i + 1; j < std::min(boxes.size(), i + kRun); ++j) g.Add(boxes[j]);
+            groups.push_back(g);
         }
     }
 
-    /// Whether every sample lies farther than sqrt(r2) from p.
+    /// Whether every sample lies farther than sqrt(r2) from p (computed distances: a sample inside a
+    /// box is no nearer than the box).
     bool AllFarther(Vector2 p, float r2) const {
-        for (const Box& b : boxes) {
-            const float dx = p.x < b.x0 ? b.x0 - p.x : (p.x > b.x1 ? p.x - b.x1 : 0.0f);
-            const float dy = p.y < b.y0 ? b.y0 - p.y : (p.y > b.y1 ? p.y - b.y1 : 0.0f);
-            if (!(dx * dx + dy * dy > r2)) return false;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].SqrDistance(p) > r2) continue;
+            const std::size_t end = std::min(boxes.size(), (g + 1) * kRun);
+            for (std::size_t b = g * kRun; b < end; ++b) {
+                if (!(boxes[b].SqrDistance(p) > r2)) return false;
+            }
         }
         return true;
     }
@@ -651,23 +683,47 @@ struct CurveSearch {
         if (!(p.x >= r.x - rad && p.x < r.x + r.width + rad && p.y >= r.y - rad && p.y < r.y + r.height + rad)) {
             return false;
         }
+        // The answer needs the fine test to succeed, which it cannot when every sample is out of reach;
+        // that is checked first as it is the cheaper test for most pixels of the block.
+        const float r2 = rad * rad;
+        if (AllFarther(p, r2)) return false;
         const float coarseLimit = 0.3f * c.aproxLength;
         if (!((Mathfx::NearestPointOnBezier(p, c, 0.1f, false) - p).sqrMagnitude() < coarseLimit * coarseLimit)) {
             return false;
         }
-        const float r2 = rad * rad;
-        if (AllFarther(p, r2)) return false;
         constexpr float accuracy = 0.01f;
+        // The pass over t = 0, 0.01, ...: the first sample of least distance, or success on the way.
         float bestT = 0.0f;
-        float bestSqr = std::numeric_limits<float>::infinity();
-        bool first = true;
-        for (float t = 0.0f; t < 1.0f; t += accuracy) {
-            const float d = (c.Get(t) - p).sqrMagnitude();
-            if (d <= r2) return true;
-            if (first || d < bestSqr) {
-                bestSqr = d;
-                bestT = t;
-                first = false;
+        {
+            const std::size_t count = fineT.size();
+            float best = std::numeric_limits<float>::infinity();
+            std::size_t k = 0;
+#if defined(__SSE2__)
+            const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), vr2 = _mm_set1_ps(r2);
+            __m128 vbest = _mm_set1_ps(std::numeric_limits<float>::infinity());
+            for (; k + 4 <= count; k += 4) {
+                const __m128 dx = _mm_sub_ps(_mm_loadu_ps(fineX.data() + k), px);
+                const __m128 dy = _mm_sub_ps(_mm_loadu_ps(fineY.data() + k), py);
+                const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+                if (_mm_movemask_ps(_mm_cmple_ps(d, vr2)) != 0) return true;
+                _mm_storeu_ps(fineD.data() + k, d);
+                vbest = _mm_min_ps(vbest, d);
+            }
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, vbest);
+            best = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+#endif
+            for (; k < count; ++k) {
+                const float d = (Vector2(fineX[k], fineY[k]) - p).sqrMagnitude();
+                if (d <= r2) return true;
+                fineD[k] = d;
+                best = std::min(best, d);
+            }
+            for (k = 0; k < count; ++k) {
+                if (fineD[k] == best) {
+                    bestT = fineT[k];
+                    break;
+                }
             }
         }
         const float lo = Mathf::Clamp(bestT - accuracy, 0.0f, 1.0f);

@@ -22,8 +22,9 @@ public:
     /// anti-alias setting here before each brush call.
     static Samples NumSamples;
 
-    /// Source of the spray's draws, each an integer 0..99. An empty function means the engine's
-    /// random source (`engine::Random::Range(0, 100)`).
+    /// Source of the spray's draws, each an integer 0..99 (uniform). An empty function means the
+    /// engine's random generator (`engine::Random::Generator()`, so `engine::Random::InitState`
+    /// makes the spray repeatable too).
     using SprayRandom = std::function<int()>;
     /// Replaces the spray's random source (tests make it repeatable); pass {} to restore the default.
     static void SetSprayRandom(SprayRandom draw);

@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/log/log.h"
 
 using engine::Color;
@@ -52,6 +56,7 @@ struct Run {
 struct FillScratch {
     std::vector<std::uint64_t> visited;
     std::vector<std::vector<Span>> pending;  // spans waiting per row, all empty between fills
+    std::vector<Span> back;                  // spans just behind the running sweep
     std::vector<Run> runs;
 };
 
@@ -87,7 +92,7 @@ void SetRange(std::uint64_t* bits, std::size_t first, std::size_t last) {
 /// Clears every word that holds a bit of [first, last] (all bits of those words belong to the fill
 /// or are clear already).
 void ClearWords(std::uint64_t* bits, std::size_t first, std::size_t last) {
-    std::fill(bits + (first >> 6), bits + (last >> 6) + 1, std::uint64_t{0});
+    for (std::size_t w = first >> 6; w <= (last >> 6); ++w) bits[w] = 0;
 }
 
 /// First index in [from, to) whose bit equals `set`, or `to`.
@@ -120,8 +125,18 @@ long long PrevSetBit(const std::uint64_t* bits, std::size_t from, std::size_t lo
     return i >= static_cast<long long>(lo) ? i : static_cast<long long>(lo) - 1;
 }
 
-/// First index in [i, end) whose pixel differs from `v`, or `end`; four pixels per step.
+/// First index in [i, end) whose pixel differs from `v`, or `end`; eight pixels per step.
 int SkipEqual(const Color32* p, int i, int end, std::uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i vv = _mm_set1_epi32(static_cast<int>(v));
+    while (i + 8 <= end) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+        const int same = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(a, vv), _mm_cmpeq_epi32(b, vv)));
+        if (same != 0xFFFF) break;
+        i += 8;
+    }
+#else
     const std::uint64_t vv = (static_cast<std::uint64_t>(v) << 32) | v;
     while (i + 4 <= end) {
         std::uint64_t a;
@@ -131,12 +146,23 @@ int SkipEqual(const Color32* p, int i, int end, std::uint32_t v) {
         if ((a ^ vv) | (b ^ vv)) break;
         i += 4;
     }
+#endif
     while (i < end && LoadBits(p + i) == v) ++i;
     return i;
 }
 
 /// Last index in [lo, i] whose pixel differs from `v`, or lo - 1 (scanning leftwards from i).
 int SkipEqualLeft(const Color32* p, int i, int lo, std::uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i vv = _mm_set1_epi32(static_cast<int>(v));
+    while (i - 7 >= lo) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 7));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 3));
+        const int same = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(a, vv), _mm_cmpeq_epi32(b, vv)));
+        if (same != 0xFFFF) break;
+        i -= 8;
+    }
+#else
     const std::uint64_t vv = (static_cast<std::uint64_t>(v) << 32) | v;
     while (i - 3 >= lo) {
         std::uint64_t a;
@@ -146,28 +172,32 @@ int SkipEqualLeft(const Color32* p, int i, int lo, std::uint32_t v) {
         if ((a ^ vv) | (b ^ vv)) break;
         i -= 4;
     }
+#endif
     while (i >= lo && LoadBits(p + i) == v) --i;
     return i;
 }
 
+/// n pixels of colour c.
 void FillPixels(Color32* p, int n, Color32 c) {
-    const std::uint64_t v = Bits(c);
-    const std::uint64_t vv = (v << 32) | v;
     int k = 0;
-    for (; k + 2 <= n; k += 2) std::memcpy(static_cast<void*>(p + k), &vv, 8);
-    if (k < n) p[k] = c;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(Bits(c)));
+    for (; k + 4 <= n; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+#endif
+    for (; k < n; ++k) p[k] = c;
 }
 
 /// The same into two arrays at once.
 void FillPixels2(Color32* p, Color32* q, int n, Color32 c) {
-    const std::uint64_t v = Bits(c);
-    const std::uint64_t vv = (v << 32) | v;
     int k = 0;
-    for (; k + 2 <= n; k += 2) {
-        std::memcpy(static_cast<void*>(p + k), &vv, 8);
-        std::memcpy(static_cast<void*>(q + k), &vv, 8);
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(Bits(c)));
+    for (; k + 4 <= n; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + k), v);
     }
-    if (k < n) {
+#endif
+    for (; k < n; ++k) {
         p[k] = c;
         q[k] = c;
     }
@@ -286,12 +316,12 @@ private:
 
 /// Fills the area that `policy` describes, starting at (x, y) inside a W × H picture.
 ///
-/// Spans waiting to be scanned are kept per row and taken in sweeps over the rows, alternately
-/// upwards and downwards: a sweep scans every waiting span of a row, fills the runs it finds and
-/// passes their continuation on to the next row in its own direction (scanned later in the same
-/// sweep) or, for runs heading the other way and for stretches beyond the parent span, to the
-/// previous row (scanned by the next sweep). Rows are thus visited in order while their pixels are
-/// in the cache, and the fill ends after a few sweeps.
+/// Spans waiting to be scanned are taken in sweeps over the rows, alternately upwards and
+/// downwards: a sweep scans every waiting span of a row, fills the runs it finds and passes their
+/// continuation on to the next row in its own direction (scanned later in the same sweep). Spans
+/// heading back, against the sweep, are scanned at once while their rows are still near the sweep
+/// (and so in the cache); farther back they wait for the next sweep, which runs the other way. The
+/// fill ends after a few sweeps.
 template <class Policy>
 void SpanFill(int W, int H, int x, int y, Policy& policy) {
     std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
@@ -299,8 +329,12 @@ void SpanFill(int W, int H, int x, int y, Policy& policy) {
         if (x < 1 || !policy.Pass(row + static_cast<std::size_t>(x) - 1)) return;
         --x;
     }
-    auto& pending = Scratch().pending;
+    FillScratch& scratch = Scratch();
+    auto& pending = scratch.pending;
+    auto& back = scratch.back;
     if (static_cast<int>(pending.size()) < H) pending.resize(static_cast<std::size_t>(H));
+    back.clear();
+    constexpr int kNearRows = 48;  // spans at most this far behind the sweep are scanned at once
 
     int dir = 1;     // direction of the running sweep
     int cur = y;     // row the sweep is on
@@ -309,12 +343,29 @@ void SpanFill(int W, int H, int x, int y, Policy& policy) {
     int nextHi = -1;
     auto push = [&](int r, int xl, int xr, int dy) {
         if (r < 0 || r >= H) return;
-        pending[static_cast<std::size_t>(r)].push_back({r, xl, xr, dy});
-        if ((r - cur) * dir > 0) {
+        const int ahead = (r - cur) * dir;
+        if (ahead > 0) {
+            pending[static_cast<std::size_t>(r)].push_back({r, xl, xr, dy});
             if ((r - end) * dir > 0) end = r;
+        } else if (-ahead <= kNearRows) {
+            back.push_back({r, xl, xr, dy});
         } else {
+            pending[static_cast<std::size_t>(r)].push_back({r, xl, xr, dy});
             nextLo = std::min(nextLo, r);
             nextHi = std::max(nextHi, r);
+        }
+    };
+    auto scan = [&](const Span& s) {
+        const std::size_t srow = static_cast<std::size_t>(s.y) * static_cast<std::size_t>(W);
+        int i = policy.NextPass(srow, s.xl, s.xr);
+        while (i <= s.xr) {
+            const int a = i == s.xl ? policy.ExtendLeft(srow, i) : i;
+            const int b = policy.RunEnd(srow, i + 1, W) - 1;
+            policy.Fill(srow, a, b);
+            push(s.y + s.dy, a, b, s.dy);
+            if (a < s.xl - 1) push(s.y - s.dy, a, s.xl - 2, -s.dy);
+            if (b > s.xr + 1) push(s.y - s.dy, s.xr + 2, b, -s.dy);
+            i = policy.NextPass(srow, b + 2, s.xr);
         }
     };
     {
@@ -325,24 +376,18 @@ void SpanFill(int W, int H, int x, int y, Policy& policy) {
         push(y - 1, l, r, -1);
     }
     for (;;) {
-        for (cur += dir; (end - cur) * dir >= 0; cur += dir) {
-            auto& list = pending[static_cast<std::size_t>(cur)];
-            if (list.empty()) continue;
-            row = static_cast<std::size_t>(cur) * static_cast<std::size_t>(W);
-            // Pushes go to the rows above and below only, so the list is not touched meanwhile.
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                const Span s = list[k];
-                int i = policy.NextPass(row, s.xl, s.xr);
-                while (i <= s.xr) {
-                    const int a = i == s.xl ? policy.ExtendLeft(row, i) : i;
-                    const int b = policy.RunEnd(row, i + 1, W) - 1;
-                    policy.Fill(row, a, b);
-                    push(cur + s.dy, a, b, s.dy);
-                    if (a < s.xl - 1) push(cur - s.dy, a, s.xl - 2, -s.dy);
-                    if (b > s.xr + 1) push(cur - s.dy, s.xr + 2, b, -s.dy);
-                    i = policy.NextPass(row, b + 2, s.xr);
-                }
+        for (;;) {
+            // Spans just behind the sweep first, while their rows are warm.
+            while (!back.empty()) {
+                const Span s = back.back();
+                back.pop_back();
+                scan(s);
             }
+            cur += dir;
+            if ((end - cur) * dir < 0) break;
+            auto& list = pending[static_cast<std::size_t>(cur)];
+            // Pushes from this row go to other rows, so the list is not touched meanwhile.
+            for (std::size_t k = 0; k < list.size(); ++k) scan(list[k]);
             list.clear();
         }
         if (nextHi < 0) break;
@@ -366,7 +411,15 @@ engine::RectInt RunFill(const Color32* tested, Color32* tex, Color32* also, bool
     runs.clear();
     SpanFill(W, H, x, y, policy);
     if (visited != nullptr) {
-        for (const Run& r : runs) ClearWords(visited, r.first, r.last);
+        // Clear the bits again: run by run for small fills, all at once when the runs cover much.
+        const std::size_t words = (static_cast<std::size_t>(W) * static_cast<std::size_t>(H) + 63) / 64;
+        std::size_t touched = 0;
+        for (const Run& r : runs) touched += (r.last >> 6) - (r.first >> 6) + 1;
+        if (touched * 4 > words) {
+            std::memset(visited, 0, words * sizeof(std::uint64_t));
+        } else {
+            for (const Run& r : runs) ClearWords(visited, r.first, r.last);
+        }
         runs.clear();
     }
     return policy.Bounds(W);
