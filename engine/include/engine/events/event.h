@@ -4,16 +4,21 @@
 #include <vector>
 
 #include "engine/events/delegate.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
-/// Plain multicast event: handlers run in subscription order; duplicates are allowed; removing takes
-/// out the last equal handler. Delivery walks a snapshot: a handler added during delivery waits for the
-/// next one, and a handler removed during delivery is not called afterwards. A handler that throws ends
-/// that delivery (the exception reaches the caller). Dead bindings (ended targets) are skipped and dropped.
+namespace detail {
+
+/// The multicast event both engine event kinds share: handlers run in subscription order; duplicates
+/// are allowed; removing takes out the last equal handler. Delivery walks a snapshot: a handler added
+/// during delivery waits for the next one, and a handler removed during delivery is not called
+/// afterwards. Dead bindings (ended targets) are skipped and dropped. `Guarded` decides what a
+/// throwing handler does: unguarded, it ends that delivery (the exception reaches the caller);
+/// guarded, it is logged with `Debug::LogException` and the remaining handlers still run.
 /// @warning Main thread only.
-template <class... A>
-class Event {
+template <bool Guarded, class... A>
+class MulticastEvent {
 public:
     using Handler = Delegate<void(A...)>;
 
@@ -30,8 +35,14 @@ public:
             }
         }
     }
-    Event& operator+=(Handler h) { Add(std::move(h)); return *this; }
-    Event& operator-=(const Handler& h) { Remove(h); return *this; }
+    MulticastEvent& operator+=(Handler h) {
+        Add(std::move(h));
+        return *this;
+    }
+    MulticastEvent& operator-=(const Handler& h) {
+        Remove(h);
+        return *this;
+    }
 
     void Invoke(A... args) {
         if (nodes_.empty()) return;
@@ -39,10 +50,19 @@ public:
         for (auto& n : snapshot) {
             if (n->removed) continue;
             if (!n->handler.IsAlive()) {
-                Remove(n->handler);
+                n->removed = true;
+                std::erase(nodes_, n);
                 continue;
             }
-            n->handler(args...);
+            if constexpr (Guarded) {
+                try {
+                    n->handler(args...);
+                } catch (...) {
+                    Debug::LogException(std::current_exception());
+                }
+            } else {
+                n->handler(args...);
+            }
         }
     }
     void operator()(A... args) { Invoke(args...); }
@@ -61,5 +81,12 @@ private:
     };
     std::vector<std::shared_ptr<Node>> nodes_;
 };
+
+}  // namespace detail
+
+/// Plain multicast event (see detail::MulticastEvent): a handler that throws ends that delivery and
+/// the exception reaches the caller.
+template <class... A>
+class Event : public detail::MulticastEvent<false, A...> {};
 
 }  // namespace engine
