@@ -55,31 +55,30 @@ Object::Object() : instanceId_(gInstanceIds.fetch_add(1, std::memory_order_relax
 
 Object::~Object() = default;
 
-void Object::Destroy(Object* obj, float delay) {
-    if (obj == nullptr) return;
+namespace {
+// The world that may destroy `obj` now, or null (nothing to do, or refused with a logged error).
+World* WorldToDestroyIn(Object* obj, const char* what) {
+    if (obj == nullptr) return nullptr;
     World* w = World::Current();
-    if (w == nullptr) return;
-    w->CheckMainThread("Destroy");
-    if (w->Resolve(obj->id_) != obj) return;
+    if (w == nullptr) return nullptr;
+    w->CheckMainThread(what);
+    if (w->Resolve(obj->id()) != obj) return nullptr;
     if (auto* t = dynamic_cast<Transform*>(obj)) {
         Debug::LogError("Destroying the Transform of '" + t->gameObject().Path() +
                         "' is not allowed; destroy the game object instead.");
-        return;
+        return nullptr;
     }
-    w->RequestDestroy(*obj, delay);
+    return w;
+}
+}  // namespace
+
+void Object::Destroy(Object* obj, float delay) {
+    if (World* w = WorldToDestroyIn(obj, "Destroy")) w->RequestDestroy(*obj, delay);
 }
 
 void Object::DestroyImmediate(Object* obj) {
-    if (obj == nullptr) return;
-    World* w = World::Current();
+    World* w = WorldToDestroyIn(obj, "DestroyImmediate");
     if (w == nullptr) return;
-    w->CheckMainThread("DestroyImmediate");
-    if (w->Resolve(obj->id_) != obj) return;
-    if (auto* t = dynamic_cast<Transform*>(obj)) {
-        Debug::LogError("Destroying the Transform of '" + t->gameObject().Path() +
-                        "' is not allowed; destroy the game object instead.");
-        return;
-    }
     obj->pendingDestroy_ = true;
     w->DestroyNow(*obj);
 }

@@ -499,41 +499,28 @@ void RoutineRunner::RunUpdatePhase() {
     }
 }
 
-void RoutineRunner::RunFixedPhase() {
-    State& s = *state_;
+namespace {
+// Resumes, in start order, every running routine parked on `kind` since before this walk.
+template <class State, class Wait>
+void RunWaitPhase(State& s, Wait kind) {
     if (s.stepping > 0 || s.busy > 0) {
         Debug::LogError("RoutineRunner: a phase cannot run from inside a routine");
         return;
     }
-    State::BusyScope scope(s);
+    typename State::BusyScope scope(s);
     const std::uint64_t serial = ++s.serial;
     const std::size_t count = s.order.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = s.order[i];
-        const State::Entry& e = s.At(index);
-        if (e.status == Status::Running && !e.executing && e.wait == Wait::FixedStep && e.waitSerial < serial) {
-            s.Advance(index);
-        }
+        const auto& e = s.At(index);
+        if (e.status == Status::Running && !e.executing && e.wait == kind && e.waitSerial < serial) s.Advance(index);
     }
 }
+}  // namespace
 
-void RoutineRunner::RunEndOfFramePhase() {
-    State& s = *state_;
-    if (s.stepping > 0 || s.busy > 0) {
-        Debug::LogError("RoutineRunner: a phase cannot run from inside a routine");
-        return;
-    }
-    State::BusyScope scope(s);
-    const std::uint64_t serial = ++s.serial;
-    const std::size_t count = s.order.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t index = s.order[i];
-        const State::Entry& e = s.At(index);
-        if (e.status == Status::Running && !e.executing && e.wait == Wait::EndOfFrame && e.waitSerial < serial) {
-            s.Advance(index);
-        }
-    }
-}
+void RoutineRunner::RunFixedPhase() { RunWaitPhase(*state_, Wait::FixedStep); }
+
+void RoutineRunner::RunEndOfFramePhase() { RunWaitPhase(*state_, Wait::EndOfFrame); }
 
 RoutineRunner* RoutineRunner::Current() { return currentRunner; }
 void RoutineRunner::SetCurrent(RoutineRunner* runner) { currentRunner = runner; }
