@@ -12,6 +12,8 @@
 #include "engine/core/startup.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
@@ -106,6 +108,18 @@ World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this
     previousContentRoot_ = Resources::ContentRoot();
     if (config_.contentDir.empty()) config_.contentDir = previousContentRoot_;
     else Resources::SetContentRoot(config_.contentDir);
+    // A world with its own data folders (the app's --data, every test world) points the paths and the
+    // preferences there while it lives, so it never touches the user's real folders.
+    if (!config_.persistentDataDir.empty()) {
+        previousDataDir_ = Paths::PersistentDataPath();
+        previousPrefsDir_ = PlayerPrefs::FilePath().parent_path();
+        Paths::SetPersistentDataPath(config_.persistentDataDir);
+        PlayerPrefs::ResetForTests(config_.persistentDataDir);
+    }
+    if (!config_.temporaryCacheDir.empty()) {
+        previousCacheDir_ = Paths::TemporaryCachePath();
+        Paths::SetTemporaryCachePath(config_.temporaryCacheDir);
+    }
     previous_ = gCurrent;
     gCurrent = this;
     previousRunner_ = RoutineRunner::Current();
@@ -127,6 +141,11 @@ World::~World() {
     runner_.reset();
     if (gCurrent == this) gCurrent = previous_;
     Resources::SetContentRoot(previousContentRoot_);
+    if (!config_.persistentDataDir.empty()) {
+        Paths::SetPersistentDataPath(previousDataDir_);
+        PlayerPrefs::ResetForTests(previousPrefsDir_);
+    }
+    if (!config_.temporaryCacheDir.empty()) Paths::SetTemporaryCachePath(previousCacheDir_);
 }
 
 World* World::Current() { return gCurrent; }

@@ -92,7 +92,9 @@ LogState& State() {
     static LogState* s = new LogState();  // never destroyed: logging stays valid during static teardown
     return *s;
 }
-const char* TypeLabel(LogType t) {
+}  // namespace
+
+const char* LogTypeName(LogType t) {
     switch (t) {
         case LogType::Error: return "Error";
         case LogType::Assert: return "Assert";
@@ -102,7 +104,6 @@ const char* TypeLabel(LogType t) {
     }
     return "Log";
 }
-}  // namespace
 
 void Debug::Write(LogType type, const std::string& message, const std::string& stackTrace) {
     LogState& s = State();
@@ -118,7 +119,7 @@ void Debug::Write(LogType type, const std::string& message, const std::string& s
         }
     }
     if (s.echo && s.silencers == 0) {
-        std::fprintf(stderr, "[%s] %s\n", TypeLabel(type), message.c_str());
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), message.c_str());
         if (type == LogType::Exception && !stackTrace.empty()) std::fprintf(stderr, "%s\n", stackTrace.c_str());
     }
 }

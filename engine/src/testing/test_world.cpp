@@ -20,16 +20,6 @@ std::filesystem::path MakeTempRoot() {
     return std::filesystem::path(buf.data());
 }
 
-const char* TypeLabel(LogType t) {
-    switch (t) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
-    }
-    return "?";
-}
 
 }  // namespace
 
@@ -90,7 +80,7 @@ std::vector<std::string> TestWorld::UnexpectedErrors() const {
         for (const auto& [t, text] : expected_) {
             if (t == e.type && e.message.find(text) != std::string::npos) expected = true;
         }
-        if (!expected) out.push_back(std::string(TypeLabel(e.type)) + ": " + e.message);
+        if (!expected) out.push_back(std::string(LogTypeName(e.type)) + ": " + e.message);
     }
     return out;
 }

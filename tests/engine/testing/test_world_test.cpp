@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
 #include "engine/math/random.h"
 #include "engine/testing/world_test.h"
 #include "engine/time/time.h"
@@ -79,3 +81,20 @@ TEST(TestWorld, ExtensionsLiveAsLongAsTheTestWorld) {
 }
 
 }  // namespace
+
+TEST(TestWorldFolders, PreferencesAndDataFoldersLiveInTheWorldsTemporaryFolderWhileItLives) {
+    const std::string before = engine::Paths::PersistentDataPath();
+    std::filesystem::path prefsFile;
+    {
+        engine::TestWorld tw;
+        EXPECT_EQ(std::filesystem::path(engine::Paths::PersistentDataPath()), tw.dataDir());
+        EXPECT_EQ(std::filesystem::path(engine::Paths::TemporaryCachePath()), tw.cacheDir());
+        engine::PlayerPrefs::SetInt("brushSize", 3);
+        ASSERT_TRUE(engine::PlayerPrefs::Save());
+        prefsFile = engine::PlayerPrefs::FilePath();
+        EXPECT_EQ(prefsFile.parent_path(), tw.dataDir());
+        EXPECT_TRUE(std::filesystem::exists(prefsFile));
+    }
+    EXPECT_EQ(engine::Paths::PersistentDataPath(), before);
+    EXPECT_NE(engine::PlayerPrefs::FilePath(), prefsFile);
+}

@@ -29,9 +29,10 @@ struct WorldConfig {
     /// module's content folder (Resources::ContentRoot). A world makes its folder the Resources
     /// content root while it lives and restores the previous one afterwards.
     std::filesystem::path contentDir;
-    /// Persistent data folder (saves, preferences); empty lets the io module choose.
+    /// Persistent data folder (saves, preferences); empty lets the io module choose. When set, the
+    /// world points Paths and PlayerPrefs there while it lives and restores them afterwards.
     std::filesystem::path persistentDataDir;
-    /// Temporary cache folder; empty lets the io module choose.
+    /// Temporary cache folder; empty lets the io module choose (when set: as above, for Paths).
     std::filesystem::path temporaryCacheDir;
 };
 
@@ -252,6 +253,9 @@ private:
     std::unique_ptr<RoutineRunner> runner_;
     RoutineRunner* previousRunner_ = nullptr;
     std::filesystem::path previousContentRoot_;
+    std::filesystem::path previousDataDir_;
+    std::filesystem::path previousPrefsDir_;
+    std::filesystem::path previousCacheDir_;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -76,6 +76,9 @@ std::string ShortTypeName(const std::type_info& type);
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
+/// "Error", "Assert", "Warning", "Log" or "Exception".
+const char* LogTypeName(LogType type);
+
 struct LogEntry {
     LogType type = LogType::Log;
     std::string message;
