@@ -154,68 +154,112 @@ void TimeEach(benchmark::State& state, Reset reset, Op op) {
 
 void SetCounters(benchmark::State& state, long filled) { state.counters["filled_px"] = static_cast<double>(filled); }
 
+// The fills are timed two ways. Fresh: every fill starts from the untouched picture, restored
+// before it untimed, which leaves the caches as a first fill would find them (the plain copy's fresh
+// form restores the same arrays before copying). Warm: the same area is filled again and again,
+// alternating two colours, on pixels that stay in the caches: a child filling one area repeatedly,
+// and the state the warm plain copy runs in. Both fill exactly the same pixels every time.
+
+enum class Mode { Fresh, Warm };
+
+const Color32 kFillA(230, 50, 25, 255);
+const Color32 kFillB(25, 90, 230, 255);
+
+/// The colour of the i-th timed fill: A when fresh; when warm, after an untimed first fill with A,
+/// B, A, B, ...
+Color32 FillColour(Mode mode, int i) { return mode == Mode::Fresh || (i & 1) != 0 ? kFillA : kFillB; }
+
 // Tolerance fill (bucket on a blank canvas) ------------------------------------------------------
 
-void AreaOurs(benchmark::State& state, int W, int H, bool busy) {
+void AreaOurs(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.art;
+    if (mode == Mode::Warm) TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(kFillA), kTolerance);
+    int i = 0;
     TimeEach(
-        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
-        [&] { TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(0.9f, 0.2f, 0.1f, 1), kTolerance); });
-    SetCounters(state, s.areaPixels);
-}
-
-void AreaReference(benchmark::State& state, int W, int H, bool busy) {
-    const Scene& s = GetScene(W, H, busy);
-    PixelImage tex = s.art;
-    TimeEach(
-        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
-        [&] { reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(0.9f, 0.2f, 0.1f, 1), kTolerance); });
-    SetCounters(state, s.areaPixels);
-}
-
-void PlainCopy(benchmark::State& state, int W, int H, bool busy) {
-    const Scene& s = GetScene(W, H, busy);
-    std::vector<Color32> dst(s.art.pixels.size());
-    TimeEach(
-        state, [] {},
+        state,
         [&] {
-            std::copy(s.art.pixels.begin(), s.art.pixels.end(), dst.begin());
+            if (mode == Mode::Fresh) CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1);
+        },
+        [&] {
+            TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(FillColour(mode, i++)), kTolerance);
+        });
+    SetCounters(state, s.areaPixels);
+}
+
+void AreaReference(benchmark::State& state, int W, int H, bool busy, Mode mode) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.art;
+    if (mode == Mode::Warm) reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(kFillA), kTolerance);
+    int i = 0;
+    TimeEach(
+        state,
+        [&] {
+            if (mode == Mode::Fresh) CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1);
+        },
+        [&] { reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(FillColour(mode, i++)), kTolerance); });
+    SetCounters(state, s.areaPixels);
+}
+
+/// A plain copy of the picture's pixel array into another array: the floor of a fill.
+void PlainCopy(benchmark::State& state, int W, int H, bool busy, Mode mode) {
+    const Scene& s = GetScene(W, H, busy);
+    PixelImage tex = s.texture;
+    ImageProperties mask = s.mask;
+    std::vector<Color32> dst(s.texture.pixels.size());
+    TimeEach(
+        state,
+        [&] {
+            if (mode == Mode::Fresh) {  // the same restoring work as before a fresh border fill
+                CopyRows(s.texture.pixels, tex.pixels, W, 0, H - 1);
+                CopyRows(s.mask.colors, mask.colors, W, 0, H - 1);
+            }
+        },
+        [&] {
+            std::copy(tex.pixels.begin(), tex.pixels.end(), dst.begin());
             benchmark::DoNotOptimize(dst.data());
             benchmark::ClobberMemory();
         });
-    SetCounters(state, static_cast<long>(s.art.pixels.size()));
+    SetCounters(state, static_cast<long>(s.texture.pixels.size()));
 }
 
 // Border fill (bucket on a colouring page) ------------------------------------------------------
 
-void BorderOurs(benchmark::State& state, int W, int H, bool busy) {
+void BorderOurs(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.texture;
     ImageProperties mask = s.mask;
+    if (mode == Mode::Warm) TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, kFillA, kBorder);
+    int i = 0;
     TimeEach(
         state,
         [&] {
-            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
-            CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+            if (mode == Mode::Fresh) {
+                CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+                CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+            }
         },
         [&] {
-            TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, Color32(230, 50, 25, 255), kBorder);
+            TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, FillColour(mode, i++), kBorder);
         });
     SetCounters(state, s.borderPixels);
 }
 
-void BorderReference(benchmark::State& state, int W, int H, bool busy) {
+void BorderReference(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.texture;
     ImageProperties mask = s.mask;
+    if (mode == Mode::Warm) reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, kFillA, kBorder);
+    int i = 0;
     TimeEach(
         state,
         [&] {
-            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
-            CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+            if (mode == Mode::Fresh) {
+                CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+                CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
+            }
         },
-        [&] { reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, Color32(230, 50, 25, 255), kBorder); });
+        [&] { reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, FillColour(mode, i++), kBorder); });
     SetCounters(state, s.borderPixels);
 }
 
@@ -228,36 +272,56 @@ cv::Mat ToBgr(const PixelImage& img) {
     return bgr;
 }
 
+cv::Scalar Bgr(Color32 c) { return cv::Scalar(c.b, c.g, c.r); }
+
 /// OpenCV's fill on a 3-channel copy with a fixed range of 32 per channel (about tolerance 5).
-void AreaOpenCv(benchmark::State& state, int W, int H, bool busy) {
+void AreaOpenCv(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     const cv::Mat source = ToBgr(s.art);
     cv::Mat work = source.clone();
+    const cv::Scalar range(32, 32, 32);
+    if (mode == Mode::Warm) {
+        cv::floodFill(work, cv::Point(s.seedX, s.seedY), Bgr(kFillA), nullptr, range, range,
+                      4 | cv::FLOODFILL_FIXED_RANGE);
+    }
+    int i = 0;
     TimeEach(
-        state, [&] { source.rowRange(s.areaRow0, s.areaRow1 + 1).copyTo(work.rowRange(s.areaRow0, s.areaRow1 + 1)); },
+        state,
         [&] {
-            cv::floodFill(work, cv::Point(s.seedX, s.seedY), cv::Scalar(25, 50, 230), nullptr, cv::Scalar(32, 32, 32),
-                          cv::Scalar(32, 32, 32), 4 | cv::FLOODFILL_FIXED_RANGE);
+            if (mode == Mode::Fresh) {
+                source.rowRange(s.areaRow0, s.areaRow1 + 1).copyTo(work.rowRange(s.areaRow0, s.areaRow1 + 1));
+            }
+        },
+        [&] {
+            cv::floodFill(work, cv::Point(s.seedX, s.seedY), Bgr(FillColour(mode, i++)), nullptr, range, range,
+                          4 | cv::FLOODFILL_FIXED_RANGE);
         });
     SetCounters(state, s.areaPixels);
 }
 
 /// The same with the conversions a caller needs around it: RGBA to 3 channels and the result back.
-void AreaOpenCvWithConversions(benchmark::State& state, int W, int H, bool busy) {
+void AreaOpenCvWithConversions(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.art;
     cv::Mat bgr;
+    const cv::Scalar range(32, 32, 32);
+    auto fill = [&](Color32 colour) {
+        cv::Mat rgba(tex.height, tex.width, CV_8UC4, tex.pixels.data());
+        cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+        cv::floodFill(bgr, cv::Point(s.seedX, s.seedY), Bgr(colour), nullptr, range, range,
+                      4 | cv::FLOODFILL_FIXED_RANGE);
+        cv::Mat back;
+        cv::cvtColor(bgr, back, cv::COLOR_BGR2RGBA);
+        back.copyTo(rgba);
+    };
+    if (mode == Mode::Warm) fill(kFillA);
+    int i = 0;
     TimeEach(
-        state, [&] { CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1); },
+        state,
         [&] {
-            cv::Mat rgba(tex.height, tex.width, CV_8UC4, tex.pixels.data());
-            cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
-            cv::floodFill(bgr, cv::Point(s.seedX, s.seedY), cv::Scalar(25, 50, 230), nullptr, cv::Scalar(32, 32, 32),
-                          cv::Scalar(32, 32, 32), 4 | cv::FLOODFILL_FIXED_RANGE);
-            cv::Mat back;
-            cv::cvtColor(bgr, back, cv::COLOR_BGR2RGBA);
-            back.copyTo(rgba);
-        });
+            if (mode == Mode::Fresh) CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1);
+        },
+        [&] { fill(FillColour(mode, i++)); });
     SetCounters(state, s.areaPixels);
 }
 
@@ -274,77 +338,87 @@ cv::Mat OutlineMask(const Scene& s) {
     return m;
 }
 
+/// Writes `colour` into the RGBA picture and the page's mask where `marks` (rows offset by `pad`)
+/// holds `value`: applying an OpenCV fill result as the bucket does.
+void ApplyMarks(const cv::Mat& marks, int pad, std::uint8_t value, PixelImage& tex, ImageProperties& pageMask,
+                Color32 colour) {
+    for (int y = 0; y < tex.height; ++y) {
+        const std::uint8_t* m = marks.ptr<std::uint8_t>(y + pad) + pad;
+        Color32* t = tex.pixels.data() + static_cast<std::size_t>(y) * tex.width;
+        Color32* p = pageMask.colors.data() + static_cast<std::size_t>(y) * tex.width;
+        for (int x = 0; x < tex.width; ++x) {
+            if (m[x] == value) {
+                t[x] = colour;
+                p[x] = colour;
+            }
+        }
+    }
+}
+
 /// A mask-only fill on the outline mask of a 3-channel copy, then applied to the RGBA picture and
-/// to the page's mask as the bucket does.
-void BorderOpenCv(benchmark::State& state, int W, int H, bool busy) {
+/// to the page's mask. OpenCV marks the filled pixels in its mask, so that mask is restored
+/// (untimed) before every fill in both modes.
+void BorderOpenCv(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     const cv::Mat image = ToBgr(s.texture);
     const cv::Mat outline = OutlineMask(s);
     cv::Mat mask = outline.clone();
     PixelImage tex = s.texture;
     ImageProperties pageMask = s.mask;
-    const Color32 fill(230, 50, 25, 255);
+    const cv::Scalar any(255, 255, 255);
+    auto fill = [&](Color32 colour) {
+        cv::Mat img = image;
+        cv::floodFill(img, mask, cv::Point(s.seedX, s.seedY), cv::Scalar(), nullptr, any, any,
+                      4 | cv::FLOODFILL_MASK_ONLY | (2 << 8));
+        ApplyMarks(mask, 1, 2, tex, pageMask, colour);
+    };
+    if (mode == Mode::Warm) fill(kFillA);
+    int i = 0;
     TimeEach(
         state,
         [&] {
             outline.rowRange(s.borderRow0 + 1, s.borderRow1 + 2)
                 .copyTo(mask.rowRange(s.borderRow0 + 1, s.borderRow1 + 2));
-            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
-            CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
-        },
-        [&] {
-            cv::Mat img = image;
-            cv::floodFill(img, mask, cv::Point(s.seedX, s.seedY), cv::Scalar(), nullptr, cv::Scalar(255, 255, 255),
-                          cv::Scalar(255, 255, 255), 4 | cv::FLOODFILL_MASK_ONLY | (2 << 8));
-            for (int y = 0; y < s.height; ++y) {
-                const std::uint8_t* m = mask.ptr<std::uint8_t>(y + 1) + 1;
-                Color32* t = tex.pixels.data() + static_cast<std::size_t>(y) * s.width;
-                Color32* p = pageMask.colors.data() + static_cast<std::size_t>(y) * s.width;
-                for (int x = 0; x < s.width; ++x) {
-                    if (m[x] == 2) {
-                        t[x] = fill;
-                        p[x] = fill;
-                    }
-                }
+            if (mode == Mode::Fresh) {
+                CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+                CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
             }
-        });
+        },
+        [&] { fill(FillColour(mode, i++)); });
     SetCounters(state, s.borderPixels);
 }
 
 /// OpenCV's fastest form for comparison: a plain fill of a one-channel outline image (outline 255,
-/// rest 0) with no range, then applied as above.
-void BorderOpenCvSimple(benchmark::State& state, int W, int H, bool busy) {
+/// rest 0) with no range, then applied as above; the outline image is restored before every fill.
+void BorderOpenCvSimple(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     cv::Mat source(s.height, s.width, CV_8UC1, cv::Scalar(0));
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            if (TextureExtension::IsDarker(s.mask.colors[static_cast<std::size_t>(y) * s.width + x], kBorder))
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            if (TextureExtension::IsDarker(s.mask.colors[static_cast<std::size_t>(y) * s.width + x], kBorder)) {
                 source.at<std::uint8_t>(y, x) = 255;
+            }
+        }
+    }
     cv::Mat work = source.clone();
     PixelImage tex = s.texture;
     ImageProperties pageMask = s.mask;
-    const Color32 fill(230, 50, 25, 255);
+    auto fill = [&](Color32 colour) {
+        cv::floodFill(work, cv::Point(s.seedX, s.seedY), cv::Scalar(128), nullptr, cv::Scalar(), cv::Scalar(), 4);
+        ApplyMarks(work, 0, 128, tex, pageMask, colour);
+    };
+    if (mode == Mode::Warm) fill(kFillA);
+    int i = 0;
     TimeEach(
         state,
         [&] {
             source.rowRange(s.borderRow0, s.borderRow1 + 1).copyTo(work.rowRange(s.borderRow0, s.borderRow1 + 1));
-            CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
-            CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
-        },
-        [&] {
-            cv::floodFill(work, cv::Point(s.seedX, s.seedY), cv::Scalar(128), nullptr, cv::Scalar(), cv::Scalar(), 4);
-            for (int y = 0; y < s.height; ++y) {
-                const std::uint8_t* m = work.ptr<std::uint8_t>(y);
-                Color32* t = tex.pixels.data() + static_cast<std::size_t>(y) * s.width;
-                Color32* p = pageMask.colors.data() + static_cast<std::size_t>(y) * s.width;
-                for (int x = 0; x < s.width; ++x) {
-                    if (m[x] == 128) {
-                        t[x] = fill;
-                        p[x] = fill;
-                    }
-                }
+            if (mode == Mode::Fresh) {
+                CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
+                CopyRows(s.mask.colors, pageMask.colors, W, s.borderRow0, s.borderRow1);
             }
-        });
+        },
+        [&] { fill(FillColour(mode, i++)); });
     SetCounters(state, s.borderPixels);
 }
 
@@ -446,22 +520,25 @@ void RegisterAll() {
         for (bool busy : {false, true}) {
             const std::string scene =
                 std::string(busy ? "busy" : "empty") + "/" + std::to_string(W) + "x" + std::to_string(H);
-            auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, int, int, bool)) {
-                benchmark::RegisterBenchmark(name.c_str(), fn, W, H, busy)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
-            };
-            reg("FloodFillArea/" + scene + "/ours", AreaOurs);
-            reg("FloodFillArea/" + scene + "/reference", AreaReference);
-            reg("FloodFillBorder32/" + scene + "/ours", BorderOurs);
-            reg("FloodFillBorder32/" + scene + "/reference", BorderReference);
-            reg("PlainCopy/" + scene, PlainCopy);
+            for (Mode mode : {Mode::Fresh, Mode::Warm}) {
+                const std::string m = mode == Mode::Fresh ? "/fresh" : "/warm";
+                auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, int, int, bool, Mode)) {
+                    benchmark::RegisterBenchmark((name + m).c_str(), fn, W, H, busy, mode)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMicrosecond);
+                };
+                reg("PlainCopy/" + scene, PlainCopy);
+                reg("FloodFillArea/" + scene + "/ours", AreaOurs);
+                reg("FloodFillArea/" + scene + "/reference", AreaReference);
+                reg("FloodFillBorder32/" + scene + "/ours", BorderOurs);
+                reg("FloodFillBorder32/" + scene + "/reference", BorderReference);
 #if defined(ZP_HAVE_OPENCV)
-            reg("FloodFillArea/" + scene + "/opencv", AreaOpenCv);
-            reg("FloodFillArea/" + scene + "/opencv_with_conversions", AreaOpenCvWithConversions);
-            reg("FloodFillBorder32/" + scene + "/opencv", BorderOpenCv);
-            reg("FloodFillBorder32/" + scene + "/opencv_simple", BorderOpenCvSimple);
+                reg("FloodFillArea/" + scene + "/opencv", AreaOpenCv);
+                reg("FloodFillArea/" + scene + "/opencv_with_conversions", AreaOpenCvWithConversions);
+                reg("FloodFillBorder32/" + scene + "/opencv", BorderOpenCv);
+                reg("FloodFillBorder32/" + scene + "/opencv_simple", BorderOpenCvSimple);
 #endif
+            }
         }
         const std::string size = std::to_string(W) + "x" + std::to_string(H);
         benchmark::RegisterBenchmark(("PaintLine/r25/" + size + "/plain").c_str(), PaintLineBench, W, H, false)

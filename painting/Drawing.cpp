@@ -296,6 +296,14 @@ private:
     double uy_ = 0.0;
 };
 
+bool SameBits(Color32 a, Color32 b) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 /// n pixels of colour c.
 void FillRun(Color32* p, int n, Color32 c) {
     std::uint32_t v;
@@ -875,7 +883,7 @@ PixelView Drawing::Paint(Vector2 pos, float rad, Color col, float hardness, Pixe
             if (kind != 3) {
                 // Every sample alike: the result depends on the old colour alone.
                 UniformCache& cache = kind == 1 ? weightless : full;
-                if (!cache.valid || !(cache.in == row[x])) {
+                if (!cache.valid || !SameBits(cache.in, row[x])) {
                     const Px4 o = Px4::Load(row[x]);
                     const Px4 each = kind == 1 ? o : o + (vcol - o) * 1.0f;  // o, or Lerp(o, col, 1)
                     Px4 acc = Px4::Start();
@@ -952,7 +960,7 @@ PixelView Drawing::DrawLine(Vector2 from, Vector2 to, float w, Color col, PixelV
         const Color32 allLine32 = allLine.AverageToByte(fn);
         const Color32 allBand32 = allBand.AverageToByte(fn);
         Scratch& scratch = GetScratch();
-        scratch.d2.resize(static_cast<std::size_t>(blk.bw));
+        scratch.d2.resize(static_cast<std::size_t>(blk.bw) + 4);
         scratch.kind.resize(static_cast<std::size_t>(blk.bw) + 4);
         bool haveOld = false;
         Color32 oldIn;
@@ -983,8 +991,10 @@ PixelView Drawing::DrawLine(Vector2 from, Vector2 to, float w, Color col, PixelV
                 const int xa = part[0];
                 const int xb = part[1];
                 if (xa > xb) continue;
-                seg.RowSqrDistances(blk.sx, cy, xa, xb, scratch.d2.data());
-                classes.Classify(scratch.d2.data(), xb - xa + 1, scratch.kind.data());
+                // Whole groups of four: the columns past xb are measured but never drawn.
+                const int count = (xb - xa + 4) & ~3;
+                seg.RowSqrDistances(blk.sx, cy, xa, xa + count - 1, scratch.d2.data());
+                classes.Classify(scratch.d2.data(), count, scratch.kind.data());
                 for (int x = xa; x <= xb; ++x) {
                     const std::uint8_t kind = scratch.kind[static_cast<std::size_t>(x - xa)];
                     if (kind == LineClasses::kOut) continue;
@@ -1001,7 +1011,7 @@ PixelView Drawing::DrawLine(Vector2 from, Vector2 to, float w, Color col, PixelV
                     }
                     if (kind == LineClasses::kOld) {
                         // Averaging n copies of the old colour depends on that colour alone.
-                        if (!haveOld || !(row[x] == oldIn)) {
+                        if (!haveOld || !SameBits(row[x], oldIn)) {
                             oldIn = row[x];
                             const Px4 o = Px4::Load(oldIn);
                             Px4 acc = Px4::Start();
@@ -1020,15 +1030,14 @@ PixelView Drawing::DrawLine(Vector2 from, Vector2 to, float w, Color col, PixelV
                         sampleY[k] = py + offsets[k].y;
                     }
                     seg.SqrDistances(sampleX, sampleY, static_cast<int>(offsets.size()), sampleD2);
+                    // Band colour, else line colour, else the old colour; chosen without branching.
+                    const Px4 choice[3] = {o, vcol, vband};
                     for (std::size_t k = 0; k < offsets.size(); ++k) {
                         const float d2 = sampleD2[k];
-                        if (stroke && inner2 <= d2 && d2 <= outer2) {
-                            acc = acc + vband;
-                        } else if (d2 < line2) {
-                            acc = acc + vcol;
-                        } else {
-                            acc = acc + o;
-                        }
+                        const int inBand =
+                            static_cast<int>(stroke) & static_cast<int>(inner2 <= d2) & static_cast<int>(d2 <= outer2);
+                        const int inLine = (inBand ^ 1) & static_cast<int>(d2 < line2);
+                        acc = acc + choice[inBand * 2 + inLine];
                     }
                     row[x] = acc.AverageToByte(fn);
                 }
