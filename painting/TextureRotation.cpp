@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/log/log.h"
 
 using engine::Color32;
 
@@ -18,8 +21,15 @@ PixelImage TextureRotation::RotateImage(ConstPixelView originTexture, float angl
     const int w = originTexture.empty() ? 0 : originTexture.width;
     const int h = originTexture.empty() ? 0 : originTexture.height;
     const float fw = static_cast<float>(w);
-    const int side = static_cast<int>(std::trunc(1.5f * std::sqrt(2.0f * fw * fw)));
-    if (side <= 0) return {};
+    const float fside = std::trunc(1.5f * std::sqrt(2.0f * fw * fw));
+    if (!(fside >= 1.0f)) return {};
+    if (fside > static_cast<float>(kMaxSide)) {
+        engine::Debug::LogError("TextureRotation: a picture " + std::to_string(w) + " pixels wide needs a square of " +
+                                std::to_string(static_cast<long long>(fside)) + " pixels, more than " +
+                                std::to_string(kMaxSide) + "; nothing is rotated");
+        return {};
+    }
+    const int side = static_cast<int>(fside);
 
     PixelImage square(side, side, Color32(0, 0, 0, 0));
     const int xOffset = static_cast<int>(std::trunc(static_cast<float>(side) / 2.0f - std::trunc(fw / 2.0f)));

@@ -6,6 +6,9 @@
 /// it; it is kept with the painting helpers.
 class TextureRotation {
 public:
+    /// Largest side of the rotated square (a wider source is an error and gives an empty picture).
+    static constexpr int kMaxSide = 16384;
+
     /// The most recently created helper; null when none exists.
     static TextureRotation* instance;
 
@@ -21,6 +24,7 @@ public:
 
     /// Places the picture at the centre of a transparent square of side trunc(1.5 · √(2 · width²)) and
     /// rotates the square by `angle` degrees (rounded, halves to even) about its centre. Rows of a
-    /// source taller than the square are cut off. Returns the rotated square.
+    /// source taller than the square are cut off. Returns the rotated square; an empty picture for an
+    /// empty source or one whose square would be larger than `kMaxSide`.
     static PixelImage RotateImage(ConstPixelView originTexture, float angle);
 };

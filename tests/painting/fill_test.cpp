@@ -314,3 +314,10 @@ TEST(Rotation, ASourceTallerThanItsSquareIsCutNotOverrun) {
     EXPECT_EQ(Where(out.pixels, 4, 4, kRed), (std::vector<std::string>{".FF.", ".FF.", ".FF.", ".FF."}));
     EXPECT_TRUE(TextureRotation::RotateImage(PixelImage().view(), 10.0f).pixels.empty());
 }
+
+TEST(Rotation, ASourceTooWideForItsSquareIsAnError) {
+    LogCapture log;
+    PixelImage wide(12000, 1, kRed);  // side 25455 > 16384
+    EXPECT_TRUE(TextureRotation::RotateImage(wide.view(), 0.0f).pixels.empty());
+    EXPECT_TRUE(log.Contains(LogType::Error, "TextureRotation"));
+}
