@@ -4,8 +4,12 @@
 #include "engine/scenes/scene_manager.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "painting/TextureRotation.h"
 
-void RegisterGameTypes() { Nuvik::RegisterFrameworkTypes(); }
+void RegisterGameTypes() {
+    Nuvik::RegisterFrameworkTypes();
+    RegisterPaintingTypes();
+}
 
 void GameBoot::AfterFrame() {
     if (done_ || requested_.empty()) return;

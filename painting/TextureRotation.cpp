@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 using engine::Color32;
@@ -14,6 +15,13 @@ TextureRotation::TextureRotation() { instance = this; }
 
 TextureRotation::~TextureRotation() {
     if (instance == this) instance = nullptr;
+}
+
+void RegisterPaintingTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::TypeRegistry::Instance().Register<TextureRotation>("TextureRotation");
 }
 
 PixelImage TextureRotation::RotateImage(ConstPixelView originTexture, float angle) {

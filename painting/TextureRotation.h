@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/core/object.h"
 #include "painting/PixelImage.h"
 
-/// Helper that rotates a picture into a larger square (nearest neighbour). Nothing in the game calls
-/// it; it is kept with the painting helpers.
-class TextureRotation {
+/// Scene component that rotates a picture into a larger square (nearest neighbour). Nothing in the
+/// game calls it; it is kept with the painting helpers. Registered as "TextureRotation".
+class TextureRotation : public engine::Behaviour {
 public:
     /// Largest side of the rotated square (a wider source is an error and gives an empty picture).
     static constexpr int kMaxSide = 16384;
@@ -18,9 +19,7 @@ public:
     int startY = 0;
 
     TextureRotation();
-    ~TextureRotation();
-    TextureRotation(const TextureRotation&) = delete;
-    TextureRotation& operator=(const TextureRotation&) = delete;
+    ~TextureRotation() override;
 
     /// Places the picture at the centre of a transparent square of side trunc(1.5 · √(2 · width²)) and
     /// rotates the square by `angle` degrees (rounded, halves to even) about its centre. Rows of a
@@ -28,3 +27,6 @@ public:
     /// empty source or one whose square would be larger than `kMaxSide`.
     static PixelImage RotateImage(ConstPixelView originTexture, float angle);
 };
+
+/// Registers the painting components that scenes may name ("TextureRotation"). Idempotent.
+void RegisterPaintingTypes();

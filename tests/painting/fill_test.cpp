@@ -10,6 +10,7 @@
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
+#include "engine/testing/test_world.h"
 #include "painting/TextureRotation.h"
 
 using engine::Color;
@@ -283,7 +284,8 @@ TEST(StrokeFill, FillsTheAreaAndMarksRunEndsBlueWithoutOverwritingItsOwnFill) {
 }
 
 TEST(Rotation, PlacesThePictureInTheMiddleOfItsSquareAndRecordsTheCorner) {
-    TextureRotation helper;
+    engine::TestWorld world;
+    TextureRotation& helper = *engine::GameObject::Create("Rotation")->AddComponent<TextureRotation>();
     PixelImage src(4, 2, kRed);
     PixelImage out = TextureRotation::RotateImage(src.view(), 0.4f);  // rounds to 0 degrees
     // side = trunc(1.5 * sqrt(2 * 16)) = 8; offsets (4 - 2, 4 - 1) = (2, 3).
@@ -296,6 +298,8 @@ TEST(Rotation, PlacesThePictureInTheMiddleOfItsSquareAndRecordsTheCorner) {
     EXPECT_EQ(helper.startX, 2);
     EXPECT_EQ(helper.startY, 3);
     EXPECT_EQ(TextureRotation::instance, &helper);
+    engine::Object::DestroyImmediate(&helper);
+    EXPECT_EQ(TextureRotation::instance, nullptr);
 }
 
 TEST(Rotation, QuarterTurnTurnsTheBlock) {
