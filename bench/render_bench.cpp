@@ -29,6 +29,7 @@
 #include "engine/render/window.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/ui.h"
+#include "tests/support/ui_rect.h"
 
 using namespace engine;
 
@@ -63,17 +64,7 @@ std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> tex) {
 }
 
 // A UI rectangle under `parent` with its lower-left corner at (x, y) of the parent's lower-left corner.
-GameObject* UiRect(const char* name, Transform& parent, Rect r) {
-    GameObject* go = GameObject::CreateUI(name);
-    go->transform().SetParent(&parent, false);
-    RectTransform* rt = go->rectTransform();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetAnchoredPosition({r.x, r.y});
-    rt->SetSizeDelta({r.width, r.height});
-    return go;
-}
+GameObject* UiRect(const char* name, Transform& parent, Rect r) { return zp_tests::MakeUiRect(name, parent, r); }
 
 // A child stretched over its parent's whole rectangle (laid out by the parent).
 GameObject* UiFill(const char* name, Transform& parent) {

@@ -26,6 +26,7 @@
 #include "framework/screen/OrderedViewsManager.h"
 #include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
+#include "tests/support/ui_rect.h"
 
 using namespace engine;
 
@@ -91,15 +92,7 @@ protected:
 
     // A rectangle under `parent` with its lower-left corner at (x, y) screen pixels.
     static GameObject* MakeRect(const char* name, Transform& parent, Rect r) {
-        GameObject* go = GameObject::CreateUI(name);
-        go->transform().SetParent(&parent, false);
-        RectTransform* rt = go->rectTransform();
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
-        return go;
+        return zp_tests::MakeUiRect(name, parent, r);
     }
 
     // Pixels of `area` within `tolerance` of `colour` in every channel.

@@ -13,6 +13,7 @@
 #include "engine/core/core.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/ui.h"
+#include "tests/support/ui_rect.h"
 
 namespace engine::uitest {
 
@@ -70,15 +71,7 @@ protected:
     /// A rectangle under `parent`, anchored at the parent's lower-left corner, with its lower-left
     /// corner at (x, y) and the size (w, h) in the parent's units.
     static GameObject* MakeRect(const std::string& name, Component& parent, Rect r) {
-        GameObject* go = GameObject::CreateUI(name);
-        go->transform().SetParent(&parent.transform(), false);
-        RectTransform* rt = go->rectTransform();
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
-        return go;
+        return zp_tests::MakeUiRect(name, parent.transform(), r);
     }
 
     static Image* MakeImage(const std::string& name, Component& parent, Rect r, Color color = Color::white()) {
