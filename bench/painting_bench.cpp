@@ -171,33 +171,32 @@ Color32 FillColour(Mode mode, int i) { return mode == Mode::Fresh || (i & 1) != 
 
 // Tolerance fill (bucket on a blank canvas) ------------------------------------------------------
 
-void AreaOurs(benchmark::State& state, int W, int H, bool busy, Mode mode) {
-    const Scene& s = GetScene(W, H, busy);
-    PixelImage tex = s.art;
-    if (mode == Mode::Warm) TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(kFillA), kTolerance);
-    int i = 0;
-    TimeEach(
-        state,
-        [&] {
-            if (mode == Mode::Fresh) CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1);
-        },
-        [&] {
-            TextureExtension::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(FillColour(mode, i++)), kTolerance);
-        });
-    SetCounters(state, s.areaPixels);
-}
+// The fill under test: ours or the reference queue scheme, on the same pictures.
+struct OursFill {
+    static void Area(PixelView t, int x, int y, Color c, float tol) { TextureExtension::FloodFillArea(t, x, y, c, tol); }
+    static void Border(PixelView t, ImageProperties& m, int x, int y, Color32 c, Color32 b) {
+        TextureExtension::FloodFillBorder32(t, m, x, y, c, b);
+    }
+};
+struct ReferenceFill {
+    static void Area(PixelView t, int x, int y, Color c, float tol) { reference::FloodFillArea(t, x, y, c, tol); }
+    static void Border(PixelView t, ImageProperties& m, int x, int y, Color32 c, Color32 b) {
+        reference::FloodFillBorder32(t, m, x, y, c, b);
+    }
+};
 
-void AreaReference(benchmark::State& state, int W, int H, bool busy, Mode mode) {
+template <class Fill>
+void AreaFill(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.art;
-    if (mode == Mode::Warm) reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(kFillA), kTolerance);
+    if (mode == Mode::Warm) Fill::Area(tex.view(), s.seedX, s.seedY, Color(kFillA), kTolerance);
     int i = 0;
     TimeEach(
         state,
         [&] {
             if (mode == Mode::Fresh) CopyRows(s.art.pixels, tex.pixels, W, s.areaRow0, s.areaRow1);
         },
-        [&] { reference::FloodFillArea(tex.view(), s.seedX, s.seedY, Color(FillColour(mode, i++)), kTolerance); });
+        [&] { Fill::Area(tex.view(), s.seedX, s.seedY, Color(FillColour(mode, i++)), kTolerance); });
     SetCounters(state, s.areaPixels);
 }
 
@@ -225,11 +224,12 @@ void PlainCopy(benchmark::State& state, int W, int H, bool busy, Mode mode) {
 
 // Border fill (bucket on a colouring page) ------------------------------------------------------
 
-void BorderOurs(benchmark::State& state, int W, int H, bool busy, Mode mode) {
+template <class Fill>
+void BorderFill(benchmark::State& state, int W, int H, bool busy, Mode mode) {
     const Scene& s = GetScene(W, H, busy);
     PixelImage tex = s.texture;
     ImageProperties mask = s.mask;
-    if (mode == Mode::Warm) TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, kFillA, kBorder);
+    if (mode == Mode::Warm) Fill::Border(tex.view(), mask, s.seedX, s.seedY, kFillA, kBorder);
     int i = 0;
     TimeEach(
         state,
@@ -239,27 +239,7 @@ void BorderOurs(benchmark::State& state, int W, int H, bool busy, Mode mode) {
                 CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
             }
         },
-        [&] {
-            TextureExtension::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, FillColour(mode, i++), kBorder);
-        });
-    SetCounters(state, s.borderPixels);
-}
-
-void BorderReference(benchmark::State& state, int W, int H, bool busy, Mode mode) {
-    const Scene& s = GetScene(W, H, busy);
-    PixelImage tex = s.texture;
-    ImageProperties mask = s.mask;
-    if (mode == Mode::Warm) reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, kFillA, kBorder);
-    int i = 0;
-    TimeEach(
-        state,
-        [&] {
-            if (mode == Mode::Fresh) {
-                CopyRows(s.texture.pixels, tex.pixels, W, s.borderRow0, s.borderRow1);
-                CopyRows(s.mask.colors, mask.colors, W, s.borderRow0, s.borderRow1);
-            }
-        },
-        [&] { reference::FloodFillBorder32(tex.view(), mask, s.seedX, s.seedY, FillColour(mode, i++), kBorder); });
+        [&] { Fill::Border(tex.view(), mask, s.seedX, s.seedY, FillColour(mode, i++), kBorder); });
     SetCounters(state, s.borderPixels);
 }
 
@@ -528,10 +508,10 @@ void RegisterAll() {
                         ->Unit(benchmark::kMicrosecond);
                 };
                 reg("PlainCopy/" + scene, PlainCopy);
-                reg("FloodFillArea/" + scene + "/ours", AreaOurs);
-                reg("FloodFillArea/" + scene + "/reference", AreaReference);
-                reg("FloodFillBorder32/" + scene + "/ours", BorderOurs);
-                reg("FloodFillBorder32/" + scene + "/reference", BorderReference);
+                reg("FloodFillArea/" + scene + "/ours", AreaFill<OursFill>);
+                reg("FloodFillArea/" + scene + "/reference", AreaFill<ReferenceFill>);
+                reg("FloodFillBorder32/" + scene + "/ours", BorderFill<OursFill>);
+                reg("FloodFillBorder32/" + scene + "/reference", BorderFill<ReferenceFill>);
 #if defined(ZP_HAVE_OPENCV)
                 reg("FloodFillArea/" + scene + "/opencv", AreaOpenCv);
                 reg("FloodFillArea/" + scene + "/opencv_with_conversions", AreaOpenCvWithConversions);
