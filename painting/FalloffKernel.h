@@ -52,6 +52,22 @@ inline float Falloff(float u) {
 }
 
 #if defined(__SSE2__)
+/// exp(a) for four lanes with a within [kExpMin, 0]: range reduction by powers of two and the
+/// polynomial both falloff forms share.
+inline __m128 Exp4InRange(__m128 a) {
+    const __m128 magic = _mm_set1_ps(kRoundMagic);
+    const __m128 n = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(kLog2e)), magic), magic);
+    const __m128 g = _mm_sub_ps(_mm_sub_ps(a, _mm_mul_ps(n, _mm_set1_ps(kExpC1))), _mm_mul_ps(n, _mm_set1_ps(kExpC2)));
+    __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kExpP0), g), _mm_set1_ps(kExpP1));
+    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP2));
+    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP3));
+    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP4));
+    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP5));
+    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, _mm_mul_ps(g, g)), g), _mm_set1_ps(1.0f));
+    const __m128i e = _mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n), _mm_set1_epi32(127)), 23);
+    return _mm_mul_ps(y, _mm_castsi128_ps(e));
+}
+
 /// Four falloffs at once; the same bits as `Falloff` lane by lane.
 inline __m128 Falloff4(__m128 u) {
     const __m128 x = _mm_mul_ps(u, _mm_sqrt_ps(_mm_sqrt_ps(u)));
@@ -60,17 +76,7 @@ inline __m128 Falloff4(__m128 u) {
     const __m128 isNan = _mm_cmpunord_ps(a, a);
     const __m128 tooSmall = _mm_cmplt_ps(a, _mm_set1_ps(kExpMin));
     const __m128 ac = _mm_max_ps(a, _mm_set1_ps(kExpMin));
-    const __m128 magic = _mm_set1_ps(kRoundMagic);
-    const __m128 n = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(ac, _mm_set1_ps(kLog2e)), magic), magic);
-    const __m128 g = _mm_sub_ps(_mm_sub_ps(ac, _mm_mul_ps(n, _mm_set1_ps(kExpC1))), _mm_mul_ps(n, _mm_set1_ps(kExpC2)));
-    __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kExpP0), g), _mm_set1_ps(kExpP1));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP2));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP3));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP4));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP5));
-    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, _mm_mul_ps(g, g)), g), _mm_set1_ps(1.0f));
-    const __m128i e = _mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n), _mm_set1_epi32(127)), 23);
-    __m128 v = _mm_mul_ps(y, _mm_castsi128_ps(e));
+    __m128 v = Exp4InRange(ac);
     v = _mm_andnot_ps(tooSmall, v);
     v = _mm_or_ps(_mm_and_ps(isNan, a), _mm_andnot_ps(isNan, v));
     // Clamp to [0, 1] keeping NaN (as the scalar comparisons do).
@@ -88,17 +94,7 @@ inline __m128 Falloff4(__m128 u) {
 inline __m128 Falloff4InRange(__m128 u) {
     const __m128 x = _mm_mul_ps(u, _mm_sqrt_ps(_mm_sqrt_ps(u)));
     const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), _mm_add_ps(x, _mm_set1_ps(0.01f))), _mm_set1_ps(kLn360));
-    const __m128 magic = _mm_set1_ps(kRoundMagic);
-    const __m128 n = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(kLog2e)), magic), magic);
-    const __m128 g = _mm_sub_ps(_mm_sub_ps(a, _mm_mul_ps(n, _mm_set1_ps(kExpC1))), _mm_mul_ps(n, _mm_set1_ps(kExpC2)));
-    __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kExpP0), g), _mm_set1_ps(kExpP1));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP2));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP3));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP4));
-    p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(kExpP5));
-    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, _mm_mul_ps(g, g)), g), _mm_set1_ps(1.0f));
-    const __m128i e = _mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n), _mm_set1_epi32(127)), 23);
-    return _mm_mul_ps(y, _mm_castsi128_ps(e));
+    return Exp4InRange(a);
 }
 #endif
 
