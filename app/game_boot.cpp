@@ -4,6 +4,7 @@
 #include "engine/scenes/scene_manager.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/screen/ServiceFade.h"
 #include "painting/TextureRotation.h"
 
 void RegisterGameTypes() {
@@ -15,6 +16,8 @@ void GameBoot::AfterFrame() {
     if (done_ || requested_.empty()) return;
     // The boot scene hands over to the first scene through the loader; wait for that to finish.
     if (Nuvik::SceneManagement::SceneLoaderBase::IsLoadingLevel()) return;
+    // ... and for the screen to uncover, so the next change does not cut the fade short.
+    if (Nuvik::ServiceFade::fadeJob) return;
     if (engine::SceneManager::GetActiveScene().name() == kBootScene) return;
     done_ = true;
     if (!engine::SceneManager::CanLoad(requested_)) {

@@ -84,6 +84,8 @@ TEST_F(Executable, SwitchesToTheSceneNamedOnTheCommandLine) {
     const GameRun run = RunGame("--headless --frames 150 --scene Painter --screenshot '" + shot.string() + "'", dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    // The switch waits for the first scene's fade to end instead of cutting it short.
+    EXPECT_EQ(run.output.find("interrupted"), std::string::npos) << run.output;
     engine::Color32 corner;
     int dark = 0, w = 0, h = 0;
     ReadShot(shot, corner, dark, w, h);
