@@ -1,6 +1,4 @@
 // The game's executable: a window over SDL2, or headless for scripted runs and screenshots.
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/game_boot.h"
-#include "app/options.h"
+#include <SDL.h>
+
 #include "engine/app/application.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -26,6 +24,9 @@
 #include "engine/render/window.h"
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
+
+#include "app/game_boot.h"
+#include "app/options.h"
 
 namespace {
 

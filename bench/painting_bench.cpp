@@ -173,7 +173,9 @@ Color32 FillColour(Mode mode, int i) { return mode == Mode::Fresh || (i & 1) != 
 
 // The fill under test: ours or the reference queue scheme, on the same pictures.
 struct OursFill {
-    static void Area(PixelView t, int x, int y, Color c, float tol) { TextureExtension::FloodFillArea(t, x, y, c, tol); }
+    static void Area(PixelView t, int x, int y, Color c, float tol) {
+        TextureExtension::FloodFillArea(t, x, y, c, tol);
+    }
     static void Border(PixelView t, ImageProperties& m, int x, int y, Color32 c, Color32 b) {
         TextureExtension::FloodFillBorder32(t, m, x, y, c, b);
     }

@@ -1,11 +1,11 @@
 // PNG encoder comparison on a realistic drawing: libpng against libspng at several zlib levels and
 // filter settings. Counters: "bytes" is the file size; time is per encode of one 2048 x 1536 picture.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/math/math.h"
 #include "engine/math/random.h"
@@ -80,7 +80,7 @@ const std::vector<Color32>& Drawing() {
     static const std::vector<Color32> pixels = [] {
         std::vector<Color32> px(static_cast<std::size_t>(kWidth) * kHeight, Color32(255, 255, 255, 255));
         Random::InitState(20240611);
-        const Color32 palette[] = {{230, 57, 70, 255},  {241, 196, 15, 255}, {46, 204, 113, 255}, {52, 152, 219, 255},
+        const Color32 palette[] = {{230, 57, 70, 255},  {241, 196, 15, 255}, {46, 204, 113, 255},  {52, 152, 219, 255},
                                    {155, 89, 182, 255}, {255, 159, 67, 255}, {236, 240, 241, 255}, {121, 85, 72, 255}};
         for (int i = 0; i < 40; ++i) {
             float cx = Random::Range(0.0f, static_cast<float>(kWidth));
@@ -116,10 +116,10 @@ void BM_EncodePng(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetLabel(std::string(library == PngLibrary::Spng ? "spng" : "libpng") + " level " +
                    std::to_string(options.compressionLevel) + " filters " +
-                   (options.filters == PngFilters::None       ? "none"
-                    : options.filters == PngFilters::Sub      ? "sub"
-                    : options.filters == PngFilters::Up       ? "up"
-                                                              : "adaptive"));
+                   (options.filters == PngFilters::None  ? "none"
+                    : options.filters == PngFilters::Sub ? "sub"
+                    : options.filters == PngFilters::Up  ? "up"
+                                                         : "adaptive"));
 }
 
 void EncodeArgs(benchmark::internal::Benchmark* b) {
@@ -148,7 +148,10 @@ void BM_DecodePng(benchmark::State& state) {
     }
     state.SetLabel(library == PngLibrary::Spng ? "spng" : "libpng");
 }
-BENCHMARK(BM_DecodePng)->Arg(static_cast<int>(PngLibrary::Libpng))->Arg(static_cast<int>(PngLibrary::Spng))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)
+    ->Arg(static_cast<int>(PngLibrary::Libpng))
+    ->Arg(static_cast<int>(PngLibrary::Spng))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

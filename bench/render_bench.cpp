@@ -29,6 +29,7 @@
 #include "engine/render/window.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/ui.h"
+
 #include "tests/support/ui_rect.h"
 
 using namespace engine;

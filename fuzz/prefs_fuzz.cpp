@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the preference loader as the stored preference file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"

@@ -5,6 +5,7 @@
 
 #include "engine/data/json.h"
 #include "engine/log/log.h"
+
 #include "framework/settings/NuvikSettingsData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

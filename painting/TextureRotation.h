@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/object.h"
+
 #include "painting/PixelImage.h"
 
 /// Scene component that rotates a picture into a larger square (nearest neighbour). Nothing in the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/data/enum_names.h"
+
 #include "framework/ads_facade/AdType.h"
 
 namespace Nuvik::ADS::Core {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
+
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/Utils.h"
 #include "framework/screen/OrderedViewsManager.h"
@@ -87,10 +88,14 @@ void AdsInterop::SetMutedAdSounds(bool muted) {
 
 bool AdsInterop::ShowAd(AdType type, const std::string& network) {
     switch (type) {
-        case AdType::Small: return ShowBannerAd(network);
-        case AdType::Interstitial: return ShowInterstitialAd(network);
-        case AdType::Rewarded: return ShowRewarded(network);
-        default: return false;
+        case AdType::Small:
+            return ShowBannerAd(network);
+        case AdType::Interstitial:
+            return ShowInterstitialAd(network);
+        case AdType::Rewarded:
+            return ShowRewarded(network);
+        default:
+            return false;
     }
 }
 

@@ -144,7 +144,6 @@ public:
 
     /// Puts the facade back to the start of a run (done for every new engine world).
     static void ResetForTests();
-
 };
 
 }  // namespace Nuvik::ADS::Core

@@ -1,8 +1,8 @@
 #include "framework/core/AgentObject.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+
+#include <cxxabi.h>
 
 namespace Nuvik::detail {
 

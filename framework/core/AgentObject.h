@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/log/log.h"
 #include "engine/scenes/template.h"
+
 #include "framework/core/ServiceContainer.h"
 
 namespace Nuvik {

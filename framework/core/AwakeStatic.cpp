@@ -16,9 +16,8 @@ void AwakeStatic::Done(const std::type_info& target) {
 
 namespace {
 // Each world is one run of the app: the switch starts on again.
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.AwakeStatic", [] {
-    AwakeStatic::enabled = true;
-});
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.AwakeStatic", [] { AwakeStatic::enabled = true; });
 }  // namespace
 
 }  // namespace Nuvik

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
+
 #include "framework/core/Utils.h"
 
 namespace Nuvik {
@@ -33,9 +34,12 @@ std::string ConstSettings::GetMarketURL(const std::string& app_alias) {
     }
     switch (Utils::GetTargetPlatform()) {
         case RuntimePlatform::OSXPlayer:
-        case RuntimePlatform::WindowsPlayer: return "";
-        case RuntimePlatform::IPhonePlayer: return "https://" + ios_store_host + "/us/app/my-app/id" + app_alias;
-        default: return kAndroidMarket + app_alias;
+        case RuntimePlatform::WindowsPlayer:
+            return "";
+        case RuntimePlatform::IPhonePlayer:
+            return "https://" + ios_store_host + "/us/app/my-app/id" + app_alias;
+        default:
+            return kAndroidMarket + app_alias;
     }
 }
 
@@ -52,8 +56,8 @@ std::string ConstSettings::GetUTMLink(const std::string& app_alias, const std::s
             return link;
         }
         case RuntimePlatform::IPhonePlayer: {
-            std::string link = "https://" + dynamic_link_prefix + app_alias + dynamic_link_domain + "/?link=" +
-                               "https://" + ios_store_host + "/app/apple-store/id" + app_alias;
+            std::string link = "https://" + dynamic_link_prefix + app_alias + dynamic_link_domain +
+                               "/?link=" + "https://" + ios_store_host + "/app/apple-store/id" + app_alias;
             if (!bundleName.empty()) link += "&ibi=" + bundleName + "&isi=" + app_alias;
             link += "&utm_source=" + utm_source;
             if (!utm_medium.empty()) link += "&utm_medium=" + utm_medium;
@@ -61,7 +65,8 @@ std::string ConstSettings::GetUTMLink(const std::string& app_alias, const std::s
             link += "&efr=1";
             return link;
         }
-        default: return market;
+        default:
+            return market;
     }
 }
 
@@ -109,7 +114,8 @@ const IdentifierIOS::Data& IdentifierIOS::data() {
         engine::JsonReadOptions options;
         options.logErrors = false;
         Data parsed;
-        const auto result = engine::JsonUtility::FromJsonOverwrite(std::string_view(*text), parsed, kResourcePath, options);
+        const auto result =
+            engine::JsonUtility::FromJsonOverwrite(std::string_view(*text), parsed, kResourcePath, options);
         if (result.Ok()) {
             *data_ = std::move(parsed);
         } else {
@@ -123,9 +129,8 @@ const IdentifierIOS::Data& IdentifierIOS::data() {
 void IdentifierIOS::ResetForTests() { data_.reset(); }
 
 namespace {
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.IdentifierIOS", [] {
-    IdentifierIOS::ResetForTests();
-});
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.IdentifierIOS", [] { IdentifierIOS::ResetForTests(); });
 }  // namespace
 
 }  // namespace Nuvik

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/time/time.h"
+
 #include "framework/core/Utils.h"
 
 namespace Nuvik {
@@ -121,8 +122,8 @@ engine::RoutineHandle CoroutineHandler::Start(std::shared_ptr<engine::Enumerator
     return host->StartCoroutine(std::move(routine));
 }
 
-engine::RoutineHandle CoroutineHandler::Start(engine::YieldValue instruction, engine::Action callback,
-                                              bool bindOnScene, bool repeating) {
+engine::RoutineHandle CoroutineHandler::Start(engine::YieldValue instruction, engine::Action callback, bool bindOnScene,
+                                              bool repeating) {
     return Start(InstructionCallback(std::move(instruction), std::move(callback), repeating), bindOnScene);
 }
 
@@ -135,8 +136,7 @@ engine::RoutineHandle CoroutineHandler::StartOnScene(std::shared_ptr<engine::Enu
 }
 
 std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(engine::YieldValue instruction,
-                                                                              engine::Action callback,
-                                                                              bool repeating) {
+                                                                              engine::Action callback, bool repeating) {
     return std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 #include "engine/events/delegate.h"
 #include "engine/routines/routine.h"
+
 #include "framework/core/AgentObject.h"
 
 namespace Nuvik {

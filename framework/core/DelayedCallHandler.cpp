@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/NextFrameCall.h"
 
@@ -33,8 +34,8 @@ engine::RoutineHandle DelayedCallHandler::InvokeRepeating(const void* any, engin
     if (!callback) throw engine::ArgumentNullException("callback");
     // Also refuses NaN, which would otherwise repeat every frame.
     if (!(repeat_rate > 0)) throw engine::ArgumentException("cannot be zero", "repeat_rate");
-    return CoroutineHandler::Start(std::make_shared<CoroutineHandler::Wait>(repeat_rate, std::move(callback), true, realtime),
-                                   !undestroyable);
+    return CoroutineHandler::Start(
+        std::make_shared<CoroutineHandler::Wait>(repeat_rate, std::move(callback), true, realtime), !undestroyable);
 }
 
 }  // namespace Nuvik

@@ -13,16 +13,16 @@ constexpr std::size_t kKeyLength = 32;
 
 engine::Aes MakeCipher(std::string_view key) {
     if (key.size() != kKeyLength) {
-        throw engine::CryptographicException("EncryptionTool: the key (setting 'encryption_key' of \"ProjectSettings\") must be " +
-                                             std::to_string(kKeyLength) + " ASCII characters, found " +
-                                             std::to_string(key.size()));
+        throw engine::CryptographicException(
+            "EncryptionTool: the key (setting 'encryption_key' of \"ProjectSettings\") must be " +
+            std::to_string(kKeyLength) + " ASCII characters, found " + std::to_string(key.size()));
     }
     return engine::Aes(engine::Aes::KeyFromAscii(key), engine::CipherMode::ECB, engine::PaddingMode::PKCS7);
 }
 
 std::array<std::uint8_t, 4> LittleEndian(std::uint32_t bits) {
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 24)};
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
 }
 
 std::uint32_t FromLittleEndian(const engine::Bytes& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/events/delegate.h"
+
 #include "framework/core/NextFrameCall.h"
 
 namespace Nuvik {

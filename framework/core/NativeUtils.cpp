@@ -7,6 +7,7 @@
 #include "engine/app/application.h"
 #include "engine/crypto/crypto.h"
 #include "engine/native/android.h"
+
 #include "framework/core/Utils.h"
 
 namespace Nuvik::Utility {
@@ -53,7 +54,8 @@ float NativeUtils::GetSystemVersion() {
                 Utils::LogException(e, "iOS.Device.systemVersion:");
                 return -1.0f;
             }
-        default: return -1.0f;
+        default:
+            return -1.0f;
     }
 }
 

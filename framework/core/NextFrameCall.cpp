@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
+
 #include "framework/core/Utils.h"
 
 namespace Nuvik {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/events/delegate.h"
+
 #include "framework/core/AgentObject.h"
 
 namespace Nuvik {

@@ -29,8 +29,7 @@ public:
     /// monitor's check goes off.
     static void RemoveOnOrientationChanged(const Handler& handler);
     /// Orientation flips: `+=` and `-=` as the two operations above.
-    static constexpr EventAccessor<void()> OnOrientationChanged{&AddOnOrientationChanged,
-                                                                &RemoveOnOrientationChanged};
+    static constexpr EventAccessor<void()> OnOrientationChanged{&AddOnOrientationChanged, &RemoveOnOrientationChanged};
 
     /// Ensures the monitor and gives its `landscape` flag.
     static bool IsLandscape();

@@ -25,7 +25,7 @@ public:
     explicit RandomList(std::size_t capacity) { this->reserve(capacity); }
     RandomList(std::initializer_list<T> items) : std::vector<T>(items) {}
     template <class Collection>
-        requires std::ranges::range<Collection>
+    requires std::ranges::range<Collection>
     explicit RandomList(const Collection& items) : std::vector<T>(std::begin(items), std::end(items)) {}
 
     /// The position handed out last.

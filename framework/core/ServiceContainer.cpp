@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+
 #include "framework/screen/CanvasConstructor.h"
 
 namespace Nuvik {
@@ -50,7 +51,8 @@ void ServiceContainer::CheckCanvas() {
     CheckContainer();
     if (canvas_container) return;
     engine::RectTransform* rect = nullptr;
-    engine::Canvas* canvas = CanvasConstructor::CreateCanvas("ServiceCanvas", engine::RenderMode::ScreenSpaceOverlay, rect);
+    engine::Canvas* canvas =
+        CanvasConstructor::CreateCanvas("ServiceCanvas", engine::RenderMode::ScreenSpaceOverlay, rect);
     canvas_container = rect;
     if (canvas != nullptr) canvas->SetSortingOrder(kCanvasSortingOrder);
     if (rect != nullptr) rect->SetParent(&container->transform(), false);

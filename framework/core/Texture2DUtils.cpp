@@ -5,6 +5,7 @@
 #include "engine/io/file.h"
 #include "engine/log/log.h"
 #include "engine/textures/image_conversion.h"
+
 #include "framework/core/ConstSettings.h"
 #include "framework/core/Utils.h"
 
@@ -59,7 +60,8 @@ bool Texture2DUtils::TryLoadSprite(const std::string& path, std::shared_ptr<engi
     std::shared_ptr<engine::Texture2D> texture;
     bool existed = false;
     if (LoadTexture(path, texture, existed)) {
-        const engine::Rect whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+        const engine::Rect whole(0.0f, 0.0f, static_cast<float>(texture->width()),
+                                 static_cast<float>(texture->height()));
         result = engine::Sprite::Create(texture, whole, engine::Vector2{0.5f, 0.5f});
         if (result) return true;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/crypto/crypto.h"
 #include "engine/log/log.h"
+
 #include "framework/core/CatchedException.h"
 
 namespace Nuvik {
@@ -31,15 +32,14 @@ namespace {
 // are logged in the framework's exception format too, with the boundary as the prefix and the
 // place it happened at the end of the trace.
 [[maybe_unused]] const bool kBoundaryFormat = [] {
-    engine::Debug::SetBoundaryLogger(
-        [](const std::string& boundary, std::exception_ptr e, const std::string& context) {
-            try {
-                const CatchedException wrapped(boundary, e);
-                engine::Debug::Write(engine::LogType::Exception, wrapped.TypeName() + ": " + wrapped.Message(),
-                                     context.empty() ? wrapped.StackTrace() : context + "\n" + wrapped.StackTrace());
-            } catch (...) {
-            }
-        });
+    engine::Debug::SetBoundaryLogger([](const std::string& boundary, std::exception_ptr e, const std::string& context) {
+        try {
+            const CatchedException wrapped(boundary, e);
+            engine::Debug::Write(engine::LogType::Exception, wrapped.TypeName() + ": " + wrapped.Message(),
+                                 context.empty() ? wrapped.StackTrace() : context + "\n" + wrapped.StackTrace());
+        } catch (...) {
+        }
+    });
     return true;
 }();
 }  // namespace

@@ -26,7 +26,9 @@ concept HasToStringMember = requires(const T& t) {
     { t.ToString() } -> std::convertible_to<std::string>;
 };
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& t) { os << t; };
+concept Streamable = requires(std::ostream& os, const T& t) {
+    os << t;
+};
 
 /// The text form of a value for list dumps: texts as they are, bools as True/False, named enumeration
 /// members by name, objects through their ToString, null pointers as "null".
@@ -50,7 +52,10 @@ std::string ToText(const T& value) {
         return os.str();
     } else if constexpr (HasToStringMember<T>) {
         return value.ToString();
-    } else if constexpr (requires { value == nullptr; *value; }) {
+    } else if constexpr (requires {
+                             value == nullptr;
+                             *value;
+                         }) {
         if (value == nullptr) return "null";
         return ToText(*value);
     } else if constexpr (Streamable<T>) {
@@ -111,14 +116,12 @@ public:
 
     /// Adds the enumeration value's name (`Scenes::MainMenu` gives "MainMenu") to a set of texts.
     template <class Set, class E>
-        requires engine::kHasEnumNames<E>
-    static void Add(Set& list, E value) {
-        list.insert(engine::EnumNames<E>::ToString(value));
-    }
+    requires engine::kHasEnumNames<E>
+    static void Add(Set& list, E value) { list.insert(engine::EnumNames<E>::ToString(value)); }
 
     /// The member of E whose name equals `value` ignoring case; `defaultValue` when there is none.
     template <class E>
-        requires engine::kHasEnumNames<E>
+    requires engine::kHasEnumNames<E>
     static E ToEnum(std::string_view value, E defaultValue) {
         return engine::EnumNames<E>::Parse(value, defaultValue, true);
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/io/player_prefs.h"
+
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/Utils.h"
 

@@ -18,8 +18,8 @@ std::vector<InitializeSceneOffer::MarkedClass> InitializeSceneOffer::MarkedClass
 
 void InitializeSceneOffer::Add(MarkedClass mark) {
     auto& marks = Marks();
-    auto it = std::find_if(marks.begin(), marks.end(),
-                           [&](const MarkedClass& m) { return m.fullName == mark.fullName; });
+    auto it =
+        std::find_if(marks.begin(), marks.end(), [&](const MarkedClass& m) { return m.fullName == mark.fullName; });
     if (it != marks.end()) {
         *it = std::move(mark);
     } else {

@@ -6,8 +6,9 @@
 
 #include "engine/core/ref.h"
 #include "engine/routines/routine.h"
-#include "framework/screen/ServiceMessage.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/screen/ServiceMessage.h"
 #include "framework/settings/Languages.h"
 
 namespace Nuvik::SceneManagement {
@@ -24,7 +25,7 @@ namespace Nuvik::SceneManagement {
 /// at most one frame's game time per report, starting from 0. While a loadable reports byte counts,
 /// the service message shows them with `loading_message` at the lower centre of the screen.
 class SceneLoaderBase::LoadResources : public engine::Enumerator,
-                                        public std::enable_shared_from_this<SceneLoaderBase::LoadResources> {
+                                       public std::enable_shared_from_this<SceneLoaderBase::LoadResources> {
 public:
     /// Picks the message for the current language and writes the debug line "Load resources for scene
     /// count: " with the number of waiting entries.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
 
 namespace Nuvik::SceneManagement {

@@ -6,6 +6,7 @@
 #include "engine/events/delegate.h"
 #include "engine/routines/routine.h"
 #include "engine/scenes/scene_manager.h"
+
 #include "framework/scenes/ILoadable.h"
 
 namespace Nuvik::SceneManagement {

@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
 #include "framework/scenes/RoutineStack.h"
@@ -50,7 +51,8 @@ public:
                 current_ = {};
                 if (owner_->loadPrepared) owner_->isDone_ = true;
                 return false;
-            default: return false;
+            default:
+                return false;
         }
     }
     engine::YieldValue Current() const override { return current_; }
@@ -108,8 +110,8 @@ LoadableObject& LoadableObject::LoadAsync() {
     loadMode_ = modeLoadAsync;
     // Run on a stack of its own: a failing routine ends the loader (which marks the loadable done)
     // instead of stopping it half-way.
-    auto runner = std::make_shared<RoutineStack>(GetDefaultLoader(),
-                                                 std::string(SceneLoaderBase::log_tag) + "Loadable", false);
+    auto runner =
+        std::make_shared<RoutineStack>(GetDefaultLoader(), std::string(SceneLoaderBase::log_tag) + "Loadable", false);
     CoroutineHandler::Start(std::shared_ptr<engine::Enumerator>(std::move(runner)));
     return *this;
 }
@@ -130,8 +132,8 @@ LoadableObject& LoadableObject::SetNecessaryFor(SceneNames necessary_for_scenes)
     if (isDone_) return *this;
     const bool declaredBefore = dependent_scenes.has_value();
     auto transition = SceneLoaderBase::GetTransitionHandler();
-    const bool neededNow = transition && (necessary_for_scenes.empty() ||
-                                          necessary_for_scenes.contains(transition->target_scene));
+    const bool neededNow =
+        transition && (necessary_for_scenes.empty() || necessary_for_scenes.contains(transition->target_scene));
     if (neededNow) {
         SceneLoaderBase::AddLoadable(shared_from_this());
         if (declaredBefore) SceneLoaderBase::RemoveOffer(shared_from_this());
@@ -161,7 +163,8 @@ bool IsHost(std::string_view host) {
     std::size_t start = 0;
     while (start <= host.size()) {
         const std::size_t dot = host.find('.', start);
-        const std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view label =
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (label.empty() || label.front() == '-' || label.back() == '-') return false;
         for (char c : label) {
             if (!IsLabelChar(c)) return false;
@@ -227,9 +230,12 @@ std::string LoadableObject::BytesToString(std::int64_t current, std::int64_t tot
     const double c = RoundTwoDecimals(static_cast<double>(current) / divisor);
     const double t = RoundTwoDecimals(static_cast<double>(total) / divisor);
     const char* unit = "b";
-    if (power == 1.0f) unit = "Kb";
-    else if (power == 2.0f) unit = "Mb";
-    else if (power == 3.0f) unit = "Gb";
+    if (power == 1.0f)
+        unit = "Kb";
+    else if (power == 2.0f)
+        unit = "Mb";
+    else if (power == 3.0f)
+        unit = "Gb";
     return ShortestNumber(c) + "/" + ShortestNumber(t) + " " + unit;
 }
 
@@ -237,8 +243,6 @@ LoadableObject::LoadableEnumerator::LoadableEnumerator(std::shared_ptr<engine::E
                                                        std::string identifier)
     : LoadableObject(std::move(identifier)), instruction(std::move(instruction_)) {}
 
-float LoadableObject::LoadableEnumerator::progress() const {
-    return std::fmod(engine::Time::time() * 0.3f, 1.0f);
-}
+float LoadableObject::LoadableEnumerator::progress() const { return std::fmod(engine::Time::time() * 0.3f, 1.0f); }
 
 }  // namespace Nuvik::SceneManagement

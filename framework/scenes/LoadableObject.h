@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/routines/routine.h"
+
 #include "framework/scenes/ILoadable.h"
 #include "framework/scenes/ISceneOffer.h"
 

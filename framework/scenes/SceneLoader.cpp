@@ -1,6 +1,7 @@
 #include "framework/scenes/SceneLoader.h"
 
 #include "engine/core/world.h"
+
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/core/Utils.h"
 
@@ -13,9 +14,8 @@ struct SceneLoaderReset {
 };
 
 namespace {
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("SceneLoader", [] {
-    SceneLoaderReset::Reset();
-});
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("SceneLoader", [] { SceneLoaderReset::Reset(); });
 
 Scenes SceneOf(const engine::Scene& scene) {
     if (!scene.IsValid()) return Scenes::None;
@@ -36,9 +36,7 @@ std::shared_ptr<Nuvik::SceneManagement::TransitionHandler> SceneLoader::SwitchTo
                                           fade_duration, scene_load_mode);
 }
 
-Scenes SceneLoader::GetCurrentScene() {
-    return Nuvik::Utils::ToEnum<Scenes>(GetCurrentSceneName(), Scenes::None);
-}
+Scenes SceneLoader::GetCurrentScene() { return Nuvik::Utils::ToEnum<Scenes>(GetCurrentSceneName(), Scenes::None); }
 
 std::shared_ptr<Nuvik::SceneManagement::TransitionHandler> SceneLoader::SimulateTransition(
     engine::Action on_screen_obscured, bool show_ads, float override_duration) {
@@ -59,8 +57,8 @@ void SceneLoader::AddSceneLoaded(OnSceneLoadedDelegate handler) {
     onSceneLoaded += std::move(handler);
     if (!hooked_) {
         hooked_ = true;
-        engine::SceneManager::activeSceneChanged() += engine::Delegate<void(engine::Scene, engine::Scene)>(
-            &SceneLoader::ActiveSceneChanged);
+        engine::SceneManager::activeSceneChanged() +=
+            engine::Delegate<void(engine::Scene, engine::Scene)>(&SceneLoader::ActiveSceneChanged);
     }
 }
 
@@ -72,8 +70,8 @@ void SceneLoader::RemoveSceneLoaded(const OnSceneLoadedDelegate& handler) {
 void SceneLoader::Unhook() {
     if (!hooked_) return;
     hooked_ = false;
-    engine::SceneManager::activeSceneChanged() -= engine::Delegate<void(engine::Scene, engine::Scene)>(
-        &SceneLoader::ActiveSceneChanged);
+    engine::SceneManager::activeSceneChanged() -=
+        engine::Delegate<void(engine::Scene, engine::Scene)>(&SceneLoader::ActiveSceneChanged);
 }
 
 void SceneLoader::ActiveSceneChanged(engine::Scene previous, engine::Scene next) {

@@ -6,11 +6,12 @@
 #include "engine/events/delegate.h"
 #include "engine/events/event.h"
 #include "engine/scenes/scene_manager.h"
+
 #include "framework/ads_facade/AdSize.h"
 #include "framework/ads_facade/AdType.h"
 #include "framework/core/SafeEvent.h"
-#include "framework/scenes/Scenes.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/scenes/Scenes.h"
 
 /// The game's scene loader: `SceneLoaderBase` with scenes named by `Scenes`, active-scene changes
 /// reported as `Scenes` values, and banner overrides passed on to the ad layer.

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/scenes/screen_clear.h"
+
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/CoroutineHandler.h"
@@ -22,8 +23,8 @@ namespace Nuvik::SceneManagement {
 namespace {
 
 // Each world is one run of the app: the loader starts afresh.
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.SceneManagement.SceneLoaderBase", [] { SceneLoaderBase::ResetForTests(); });
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.SceneManagement.SceneLoaderBase",
+                                                                            [] { SceneLoaderBase::ResetForTests(); });
 
 }  // namespace
 
@@ -42,15 +43,13 @@ void SceneLoaderBase::LogError(const std::string& message) { engine::Debug::LogE
 
 // ---- switching -----------------------------------------------------------------------------------
 
-std::shared_ptr<TransitionHandler> SceneLoaderBase::SwitchToScene(const std::string& target_scene,
-                                                                  float fade_duration,
+std::shared_ptr<TransitionHandler> SceneLoaderBase::SwitchToScene(const std::string& target_scene, float fade_duration,
                                                                   engine::LoadSceneMode scene_load_mode) {
     return ApplyTransition(std::make_shared<TransitionHandlerMain>(target_scene, fade_duration, scene_load_mode));
 }
 
 std::shared_ptr<TransitionHandler> SceneLoaderBase::SwitchToScene(const std::string& target_scene,
-                                                                  TransitionMethod transition_type,
-                                                                  float fade_duration,
+                                                                  TransitionMethod transition_type, float fade_duration,
                                                                   engine::LoadSceneMode scene_load_mode) {
     if (transition_type == TransitionMethod::Default) transition_type = NuvikSettings::settings()->transition_method;
     if (transition_type == TransitionMethod::None) fade_duration = 0.0f;

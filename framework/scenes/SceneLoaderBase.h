@@ -10,6 +10,7 @@
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
 #include "engine/scenes/scene_manager.h"
+
 #include "framework/core/SafeEvent.h"
 #include "framework/scenes/ILoadable.h"
 #include "framework/scenes/ISceneOffer.h"
@@ -80,21 +81,20 @@ public:
     /// Builds a `TransitionHandlerMain` and applies it. `fade_duration` < 0 takes the settings'
     /// `transition_duration`. Returns the registered transition; the running one when refused because
     /// one runs; null when the target is invalid.
-    static std::shared_ptr<TransitionHandler> SwitchToScene(const std::string& target_scene,
-                                                           float fade_duration = -1.0f,
-                                                           engine::LoadSceneMode scene_load_mode =
-                                                               engine::LoadSceneMode::Single);
+    static std::shared_ptr<TransitionHandler> SwitchToScene(
+        const std::string& target_scene, float fade_duration = -1.0f,
+        engine::LoadSceneMode scene_load_mode = engine::LoadSceneMode::Single);
     /// As above; Default takes the settings' `transition_method`, None makes the duration 0.
     static std::shared_ptr<TransitionHandler> SwitchToScene(const std::string& target_scene,
-                                                           TransitionMethod transition_type, float fade_duration,
-                                                           engine::LoadSceneMode scene_load_mode);
+                                                            TransitionMethod transition_type, float fade_duration,
+                                                            engine::LoadSceneMode scene_load_mode);
     /// Builds and applies a `TransitionViaEmpty` with the settings' duration.
     static std::shared_ptr<TransitionHandler> SwitchViaEmpty(const std::string& target_scene);
     /// Builds and applies a `SimulationTransitionHandler`: the screen fades out and in without a scene
     /// change; `show_ads` (when set) runs once the screen is covered and the transition waits for an
     /// ad-closed event; `on_screen_obscured` runs after the screen has begun to uncover.
     static std::shared_ptr<TransitionHandler> SimulateTransition(engine::Action on_screen_obscured,
-                                                                engine::Action show_ads, float override_duration);
+                                                                 engine::Action show_ads, float override_duration);
     /// Registers a built transition (see the class comment). Refused with an error while another
     /// runs (the running one is returned); an invalid target ("Switch to Null scene is impossible!")
     /// or an already started transition ("The current transition is considered completed and cannot
@@ -200,7 +200,7 @@ public:
     static std::shared_ptr<LoadResources> LoadResourcesAction();
     /// The routine that runs one loadable within a pass.
     static std::shared_ptr<engine::Enumerator> HandleLoadable(std::shared_ptr<ILoadable> loadable,
-                                                             std::shared_ptr<LoadResources> loader);
+                                                              std::shared_ptr<LoadResources> loader);
 
     // ---- for transitions ----------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/text.h"
 #include "engine/time/time.h"
+
 #include "framework/core/Utils.h"
 #include "framework/scenes/LoadResources.h"
 #include "framework/scenes/RoutineStack.h"

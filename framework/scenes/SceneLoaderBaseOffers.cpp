@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/log/log.h"
+
 #include "framework/core/Utils.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -30,8 +31,7 @@ void SceneLoaderBase::SortOffers() {
     // registered first must sit nearer the end: reverse, sort stably by descending priority, reverse.
     OfferList& list = *offers_list;
     std::reverse(list.begin(), list.end());
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return SortByPriority(a, b) > 0; });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return SortByPriority(a, b) > 0; });
     std::reverse(list.begin(), list.end());
 }
 

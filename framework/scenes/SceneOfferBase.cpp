@@ -4,6 +4,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
 
 namespace Nuvik::SceneManagement {

@@ -2,6 +2,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/core/type_registry.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadingIndicator.h"
@@ -33,8 +34,7 @@ void RegisterSceneLoader() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<LoadingIndicator>("LoadingIndicator").Field("indicator", &LoadingIndicator::indicator);
     registry.Register<LoadingPercent>("LoadingPercent").Field("percent_field", &LoadingPercent::percent_field);
-    registry.Register<LoadingProgressRect>("LoadingProgressRect")
-        .Field("transform", &LoadingProgressRect::transform);
+    registry.Register<LoadingProgressRect>("LoadingProgressRect").Field("transform", &LoadingProgressRect::transform);
 }
 
 }  // namespace Nuvik::SceneManagement

@@ -2,6 +2,7 @@
 
 #include "engine/events/delegate.h"
 #include "engine/routines/routine.h"
+
 #include "framework/scenes/TransitionHandler.h"
 
 namespace Nuvik::SceneManagement {

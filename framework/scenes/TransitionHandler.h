@@ -101,8 +101,8 @@ protected:
     /// each frame until the engine is done. When the target cannot be loaded (not in the build, or
     /// its file cannot be built) the settings' first scene is loaded instead and becomes the target.
     /// `*loaded` tells at the end whether a scene was loaded.
-    static engine::Routine LoadTarget(std::shared_ptr<TransitionHandler> self, engine::LoadSceneMode mode,
-                                      float scale, float offset, std::shared_ptr<bool> loaded);
+    static engine::Routine LoadTarget(std::shared_ptr<TransitionHandler> self, engine::LoadSceneMode mode, float scale,
+                                      float offset, std::shared_ptr<bool> loaded);
     /// The end of a transition that can load neither its scene nor the first scene: reports 1, logs
     /// the error and completes, so later switches are not refused for ever.
     void EndWithoutScene(const std::string& requested);

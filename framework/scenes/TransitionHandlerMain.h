@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scenes/scene_manager.h"
+
 #include "framework/scenes/TransitionHandler.h"
 
 namespace Nuvik::SceneManagement {

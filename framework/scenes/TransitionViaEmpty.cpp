@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scenes/scene_manager.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/scenes/LoadResources.h"
 #include "framework/scenes/SceneLoaderBase.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/routines/routine.h"
+
 #include "framework/scenes/TransitionHandler.h"
 
 namespace Nuvik::SceneManagement {

@@ -56,8 +56,7 @@ int CanvasConstructor::DefaultFontLoads() { return gDefaultFontLoads; }
 
 // ---- ChangeToggle ------------------------------------------------------------------------------
 
-CanvasConstructor::ChangeToggle::ChangeToggle(engine::Image* background_, engine::Text* label_,
-                                              engine::Toggle* toggle_)
+CanvasConstructor::ChangeToggle::ChangeToggle(engine::Image* background_, engine::Text* label_, engine::Toggle* toggle_)
     : background(background_), label(label_), toggle(toggle_) {}
 
 void CanvasConstructor::ChangeToggle::OnChange(bool isOn) {

@@ -89,11 +89,11 @@ public:
     /// As above, then: pivot (`pivotX`, `pivotY`), anchorMin (anchor.x, anchor.y), anchorMax
     /// (anchor.z, anchor.w), anchored position (rect.x, rect.y), size delta (rect.width, rect.height).
     static engine::GameObject* AddObject(const std::string& name, engine::RectTransform* parent,
-                                         engine::RectTransform*& rectTran, engine::Vector4 anchor,
-                                         engine::Rect rect, float pivotX, float pivotY);
+                                         engine::RectTransform*& rectTran, engine::Vector4 anchor, engine::Rect rect,
+                                         float pivotX, float pivotY);
     /// The same without handing out the rectangle.
-    static engine::GameObject* AddObject(const std::string& name, engine::RectTransform* parent,
-                                         engine::Vector4 anchor, engine::Rect rect, float pivotX, float pivotY);
+    static engine::GameObject* AddObject(const std::string& name, engine::RectTransform* parent, engine::Vector4 anchor,
+                                         engine::Rect rect, float pivotX, float pivotY);
 
     // ---- layouts ---------------------------------------------------------------------------------
 
@@ -106,16 +106,15 @@ public:
 
     /// `AddText` with those anchors, position (0, 0), size (0, `height`) and pivot (0.5, 0.5): with
     /// anchors 0 to 1 and height 0 the text fills its parent exactly.
-    static engine::Text* AddText(engine::RectTransform* parent, float anchorMin_x, float anchorMin_y,
-                                 float anchorMax_x, float anchorMax_y, float height);
+    static engine::Text* AddText(engine::RectTransform* parent, float anchorMin_x, float anchorMin_y, float anchorMax_x,
+                                 float anchorMax_y, float height);
     /// An object named "Text" placed as `AddObject` does, with a text in `defaultFont`, best fit,
     /// black, aligned middle centre, and empty content.
-    static engine::Text* AddText(engine::RectTransform* parent, engine::Vector4 anchor, engine::Rect rect,
-                                 float pivotX, float pivotY);
+    static engine::Text* AddText(engine::RectTransform* parent, engine::Vector4 anchor, engine::Rect rect, float pivotX,
+                                 float pivotY);
     /// An object named "Button" with an image (white at alpha 175 of 255) and a button; a text child
     /// stretched over it shows `label`; `onClick` joins the button's click listeners.
-    static engine::Button* AddButton(engine::RectTransform* parent, const std::string& label,
-                                     engine::Action onClick);
+    static engine::Button* AddButton(engine::RectTransform* parent, const std::string& label, engine::Action onClick);
     /// An object named "Toggle" with an image (0.8, 0.8, 0.8, 1) and a toggle without transition; a
     /// child "Flag" whose image is the toggle's target graphic; a text child stretched over it showing
     /// `label`. The state is set to `isOn` and the flag laid out for it; `onChange` is not called now,

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/ui_event.h"
+
 #include "framework/screen/IExternalLinkView.h"
 
 namespace Nuvik {

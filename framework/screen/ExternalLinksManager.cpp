@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/log/log.h"
+
 #include "framework/screen/OrderedViewsManager.h"
 
 namespace Nuvik {

@@ -6,6 +6,7 @@
 
 #include "engine/events/delegate.h"
 #include "engine/log/log.h"
+
 #include "framework/core/Utils.h"
 #include "framework/screen/ExternalLinksManager.h"
 

@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+
 #include "framework/screen/ExternalLinkComponent.h"
 #include "framework/screen/OrderedGameObject.h"
 #include "framework/screen/ServiceFade.h"

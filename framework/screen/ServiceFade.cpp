@@ -9,6 +9,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
 #include "framework/screen/ScreenTypes.h"
@@ -81,8 +82,8 @@ void ServiceFade::Awake() {
     engine::GameObject& overlay = gameObject();
     if (!fade_group) fade_group = GetComponent<engine::CanvasGroup>();
     if (!fade_group) {
-        engine::Debug::LogError("ServiceFade \xE2\x96\xBA The overlay '" + overlay.Path() +
-                                "' (template \"" + prefab_path + "\") has no canvas group (fade_group); one is added.");
+        engine::Debug::LogError("ServiceFade \xE2\x96\xBA The overlay '" + overlay.Path() + "' (template \"" +
+                                prefab_path + "\") has no canvas group (fade_group); one is added.");
         fade_group = overlay.AddComponent<engine::CanvasGroup>();
     }
     if (!background) background = GetComponent<engine::Graphic>();

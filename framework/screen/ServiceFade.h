@@ -11,6 +11,7 @@
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
 #include "engine/ui/fwd.h"
+
 #include "framework/core/AgentObject.h"
 #include "framework/screen/IFadeCallbackReceiver.h"
 

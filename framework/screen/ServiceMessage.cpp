@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/ScreenTypes.h"

@@ -8,6 +8,7 @@
 #include "engine/render/text.h"
 #include "engine/routines/routine.h"
 #include "engine/ui/fwd.h"
+
 #include "framework/core/AgentObject.h"
 
 namespace Nuvik {

@@ -4,10 +4,14 @@ namespace Nuvik::Audio {
 
 std::string AudioGroupSettings::GetDefaultNameGroup(int index) {
     switch (index) {
-        case FX: return "FX";
-        case VOICE: return "VOICE";
-        case MUSIC: return "MUSIC";
-        default: return "Id " + std::to_string(index);
+        case FX:
+            return "FX";
+        case VOICE:
+            return "VOICE";
+        case MUSIC:
+            return "MUSIC";
+        default:
+            return "Id " + std::to_string(index);
     }
 }
 

@@ -40,19 +40,15 @@ public:
         Vietnamese = 39,
         Hindi = 50,
     };
-    ENGINE_ENUM_NAMES_IN_CLASS(Language, {Language::None, "None"}, {Language::Arabic, "Arabic"},
-                               {Language::Belarusian, "Belarusian"}, {Language::Catalan, "Catalan"},
-                               {Language::Chinese, "Chinese"}, {Language::Czech, "Czech"},
-                               {Language::Danish, "Danish"}, {Language::Dutch, "Dutch"},
-                               {Language::English, "English"}, {Language::Finnish, "Finnish"},
-                               {Language::French, "French"}, {Language::German, "German"},
-                               {Language::Greek, "Greek"}, {Language::Hebrew, "Hebrew"},
-                               {Language::Indonesian, "Indonesian"}, {Language::Italian, "Italian"},
-                               {Language::Japanese, "Japanese"}, {Language::Korean, "Korean"},
-                               {Language::Norwegian, "Norwegian"}, {Language::Polish, "Polish"},
-                               {Language::Portuguese, "Portuguese"}, {Language::Romanian, "Romanian"},
-                               {Language::Russian, "Russian"}, {Language::Spanish, "Spanish"},
-                               {Language::Swedish, "Swedish"}, {Language::Thai, "Thai"},
-                               {Language::Turkish, "Turkish"}, {Language::Ukrainian, "Ukrainian"},
-                               {Language::Vietnamese, "Vietnamese"}, {Language::Hindi, "Hindi"})
+    ENGINE_ENUM_NAMES_IN_CLASS(
+        Language, {Language::None, "None"}, {Language::Arabic, "Arabic"}, {Language::Belarusian, "Belarusian"},
+        {Language::Catalan, "Catalan"}, {Language::Chinese, "Chinese"}, {Language::Czech, "Czech"},
+        {Language::Danish, "Danish"}, {Language::Dutch, "Dutch"}, {Language::English, "English"},
+        {Language::Finnish, "Finnish"}, {Language::French, "French"}, {Language::German, "German"},
+        {Language::Greek, "Greek"}, {Language::Hebrew, "Hebrew"}, {Language::Indonesian, "Indonesian"},
+        {Language::Italian, "Italian"}, {Language::Japanese, "Japanese"}, {Language::Korean, "Korean"},
+        {Language::Norwegian, "Norwegian"}, {Language::Polish, "Polish"}, {Language::Portuguese, "Portuguese"},
+        {Language::Romanian, "Romanian"}, {Language::Russian, "Russian"}, {Language::Spanish, "Spanish"},
+        {Language::Swedish, "Swedish"}, {Language::Thai, "Thai"}, {Language::Turkish, "Turkish"},
+        {Language::Ukrainian, "Ukrainian"}, {Language::Vietnamese, "Vietnamese"}, {Language::Hindi, "Hindi"})
 };

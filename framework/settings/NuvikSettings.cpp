@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/json.h"
 #include "engine/io/resources.h"
+
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/Utils.h"
 
@@ -37,9 +38,8 @@ void NuvikSettings::ResetForTests() { settings_.reset(); }
 
 namespace {
 // Each world is one run of the app: the asset is loaded again from that run's content.
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.NuvikSettings", [] {
-    NuvikSettings::ResetForTests();
-});
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.NuvikSettings", [] { NuvikSettings::ResetForTests(); });
 }  // namespace
 
 }  // namespace Nuvik

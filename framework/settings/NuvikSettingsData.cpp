@@ -13,9 +13,12 @@ NuvikSettingsData::NuvikSettingsData()
 
 std::string NuvikSettingsData::analytics_id() const {
     switch (Utils::GetTargetPlatform()) {
-        case engine::RuntimePlatform::IPhonePlayer: return ios_analytics_id;
-        case engine::RuntimePlatform::Android: return android_analytics_id;
-        default: return "";
+        case engine::RuntimePlatform::IPhonePlayer:
+            return ios_analytics_id;
+        case engine::RuntimePlatform::Android:
+            return android_analytics_id;
+        default:
+            return "";
     }
 }
 
@@ -39,14 +42,13 @@ void NuvikSettingsData::Fields(engine::JsonMapper& m) {
         "video_player_scene_name", video_player_scene_name)("transition_method", transition_method)(
         "available_languages", available_languages)("localized_local_storage", localized_local_storage)(
         "locale_text_format", locale_text_format)("localized_text_path", localized_text_path)(
-        "asset_bundle_storage_enabled", asset_bundle_storage_enabled)(
-        "global_bundle_storage_path", global_bundle_storage_path)(
+        "asset_bundle_storage_enabled", asset_bundle_storage_enabled)("global_bundle_storage_path",
+                                                                      global_bundle_storage_path)(
         "custom_global_assets_version", custom_global_assets_version)("asssetbundle_pathes", asssetbundle_pathes)(
         "popul_notify_style", popul_notify_style)("popul_notify_background_res", popul_notify_background_res)(
         "experimental_logic", experimental_logic)("portrait_orientation_only", portrait_orientation_only)(
-        "static_awake_initialization", static_awake_initialization)(
-        "resized_capture_hotkey", resized_capture_hotkey)("locking_capture_aspects", locking_capture_aspects)(
-        "encryption_key", encryption_key);
+        "static_awake_initialization", static_awake_initialization)("resized_capture_hotkey", resized_capture_hotkey)(
+        "locking_capture_aspects", locking_capture_aspects)("encryption_key", encryption_key);
 }
 
 }  // namespace Nuvik

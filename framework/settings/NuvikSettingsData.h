@@ -6,6 +6,7 @@
 
 #include "engine/data/json.h"
 #include "engine/input/key_code.h"
+
 #include "framework/settings/AudioGroupSettings.h"
 #include "framework/settings/Languages.h"
 #include "framework/settings/PathInfo.h"

@@ -121,12 +121,22 @@ std::string PathInfo::GetPlatformFolderName(engine::RuntimePlatform platform) {
     std::string name;
     switch (platform) {
         case engine::RuntimePlatform::OSXPlayer:
-        case engine::RuntimePlatform::OSXEditor: name = osx_standalone_unified; break;
+        case engine::RuntimePlatform::OSXEditor:
+            name = osx_standalone_unified;
+            break;
         case engine::RuntimePlatform::WindowsPlayer:
-        case engine::RuntimePlatform::WindowsEditor: name = windows_standalone_unified; break;
-        case engine::RuntimePlatform::IPhonePlayer: name = ios_unified; break;
-        case engine::RuntimePlatform::Android: name = android_unified; break;
-        default: name = engine::EnumNames<engine::RuntimePlatform>::ToString(platform); break;
+        case engine::RuntimePlatform::WindowsEditor:
+            name = windows_standalone_unified;
+            break;
+        case engine::RuntimePlatform::IPhonePlayer:
+            name = ios_unified;
+            break;
+        case engine::RuntimePlatform::Android:
+            name = android_unified;
+            break;
+        default:
+            name = engine::EnumNames<engine::RuntimePlatform>::ToString(platform);
+            break;
     }
     return name + postfix_bundles;
 }

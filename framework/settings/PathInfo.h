@@ -9,6 +9,7 @@
 #include "engine/app/application.h"
 #include "engine/data/json.h"
 #include "engine/io/caching.h"
+
 #include "framework/settings/Languages.h"
 
 namespace Nuvik {
@@ -40,8 +41,8 @@ public:
     /// `prefix` "" when `unique`, else "main".
     /// (Only a real bool selects this form, so two texts never turn into a postfix and a flag.)
     template <class B>
-        requires std::same_as<B, bool>
-    PathInfo(std::string postfix_, B unique) : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
+    requires std::same_as<B, bool> PathInfo(std::string postfix_, B unique)
+        : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
 
     /// `prefix` is not "main".
     bool IsUnique() const { return prefix != main_project_folder; }

@@ -1,12 +1,12 @@
 // Runs the game's executable the way scripts and testers do: headless for a number of frames,
 // writing the last frame as PNG.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "engine/io/file.h"
 #include "engine/textures/image_conversion.h"

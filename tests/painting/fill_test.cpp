@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "engine/testing/test_world.h"
 
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
-#include "engine/testing/test_world.h"
 #include "painting/TextureRotation.h"
 
 using engine::Color;

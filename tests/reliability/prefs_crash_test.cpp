@@ -1,18 +1,18 @@
 // A process saving its preferences can die at any instant (the system kills games freely). These
 // tests kill a saving child process at random moments and check that the file on disk always holds
 // one whole save: the previous one or the new one, never a mix or a torn write.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"

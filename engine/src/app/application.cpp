@@ -1,12 +1,12 @@
 #include "engine/app/application.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <SDL.h>
 
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
@@ -156,8 +156,12 @@ QualityState& Quality() {
 
 // ---- Application ---------------------------------------------------------------------------------------
 
-RuntimePlatform Application::platform() { return Locked([](AppState& s) { return s.platform; }); }
-void Application::SetPlatform(RuntimePlatform platform) { Locked([&](AppState& s) { s.platform = platform; }); }
+RuntimePlatform Application::platform() {
+    return Locked([](AppState& s) { return s.platform; });
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    Locked([&](AppState& s) { s.platform = platform; });
+}
 bool Application::isMobilePlatform() {
     const auto p = platform();
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
@@ -167,20 +171,44 @@ bool Application::isEditor() {
     return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
 }
 
-std::string Application::identifier() { return Locked([](AppState& s) { return s.identifier; }); }
-void Application::SetIdentifier(std::string identifier) { Locked([&](AppState& s) { s.identifier = std::move(identifier); }); }
-std::string Application::version() { return Locked([](AppState& s) { return s.version; }); }
-void Application::SetVersion(std::string version) { Locked([&](AppState& s) { s.version = std::move(version); }); }
-std::string Application::productName() { return Locked([](AppState& s) { return s.productName; }); }
-void Application::SetProductName(std::string name) { Locked([&](AppState& s) { s.productName = std::move(name); }); }
+std::string Application::identifier() {
+    return Locked([](AppState& s) { return s.identifier; });
+}
+void Application::SetIdentifier(std::string identifier) {
+    Locked([&](AppState& s) { s.identifier = std::move(identifier); });
+}
+std::string Application::version() {
+    return Locked([](AppState& s) { return s.version; });
+}
+void Application::SetVersion(std::string version) {
+    Locked([&](AppState& s) { s.version = std::move(version); });
+}
+std::string Application::productName() {
+    return Locked([](AppState& s) { return s.productName; });
+}
+void Application::SetProductName(std::string name) {
+    Locked([&](AppState& s) { s.productName = std::move(name); });
+}
 std::string Application::engineVersion() { return kEngineVersion; }
 
-bool Application::isDebugBuild() { return Locked([](AppState& s) { return s.debugBuild; }); }
-void Application::SetIsDebugBuild(bool debug) { Locked([&](AppState& s) { s.debugBuild = debug; }); }
-bool Application::isFocused() { return Locked([](AppState& s) { return s.focused; }); }
-bool Application::runInBackground() { return Locked([](AppState& s) { return s.runInBackground; }); }
-void Application::SetRunInBackground(bool run) { Locked([&](AppState& s) { s.runInBackground = run; }); }
-bool Application::isPaused() { return Locked([](AppState& s) { return s.paused; }); }
+bool Application::isDebugBuild() {
+    return Locked([](AppState& s) { return s.debugBuild; });
+}
+void Application::SetIsDebugBuild(bool debug) {
+    Locked([&](AppState& s) { s.debugBuild = debug; });
+}
+bool Application::isFocused() {
+    return Locked([](AppState& s) { return s.focused; });
+}
+bool Application::runInBackground() {
+    return Locked([](AppState& s) { return s.runInBackground; });
+}
+void Application::SetRunInBackground(bool run) {
+    Locked([&](AppState& s) { s.runInBackground = run; });
+}
+bool Application::isPaused() {
+    return Locked([](AppState& s) { return s.paused; });
+}
 
 std::string Application::persistentDataPath() { return Paths::PersistentDataPath(); }
 std::string Application::temporaryCachePath() { return Paths::TemporaryCachePath(); }
@@ -189,7 +217,9 @@ std::string Application::streamingAssetsPath() {
     if (!set.empty()) return set;
     return (Resources::ContentRoot() / "StreamingAssets").string();
 }
-void Application::SetStreamingAssetsPath(std::string path) { Locked([&](AppState& s) { s.streamingAssets = std::move(path); }); }
+void Application::SetStreamingAssetsPath(std::string path) {
+    Locked([&](AppState& s) { s.streamingAssets = std::move(path); });
+}
 
 Event<bool>& Application::pauseChanged() { return PauseEvent(); }
 Event<bool>& Application::focusChanged() { return FocusEvent(); }
@@ -231,8 +261,12 @@ void Application::Quit(int exitCode) {
         s.exitCode = exitCode;
     });
 }
-bool Application::IsQuitRequested() { return Locked([](AppState& s) { return s.quitRequested; }); }
-int Application::QuitExitCode() { return Locked([](AppState& s) { return s.exitCode; }); }
+bool Application::IsQuitRequested() {
+    return Locked([](AppState& s) { return s.quitRequested; });
+}
+int Application::QuitExitCode() {
+    return Locked([](AppState& s) { return s.exitCode; });
+}
 
 void Application::OpenURL(const std::string& url) {
     Locked([&](AppState& s) { s.openedUrls.push_back(url); });
@@ -241,7 +275,9 @@ void Application::OpenURL(const std::string& url) {
 std::string Application::LastOpenedURL() {
     return Locked([](AppState& s) { return s.openedUrls.empty() ? std::string() : s.openedUrls.back(); });
 }
-std::vector<std::string> Application::OpenedURLs() { return Locked([](AppState& s) { return s.openedUrls; }); }
+std::vector<std::string> Application::OpenedURLs() {
+    return Locked([](AppState& s) { return s.openedUrls; });
+}
 
 SystemLanguage Application::systemLanguage() {
     return Locked([](AppState& s) {
@@ -271,34 +307,48 @@ SystemLanguage Application::LanguageFromLocale(const std::string& locale) {
         return SystemLanguage::ChineseSimplified;
     }
     static const std::pair<const char*, SystemLanguage> kCodes[] = {
-        {"af", SystemLanguage::Afrikaans},  {"ar", SystemLanguage::Arabic},     {"eu", SystemLanguage::Basque},
-        {"be", SystemLanguage::Belarusian}, {"bg", SystemLanguage::Bulgarian},  {"ca", SystemLanguage::Catalan},
-        {"cs", SystemLanguage::Czech},      {"da", SystemLanguage::Danish},     {"nl", SystemLanguage::Dutch},
-        {"en", SystemLanguage::English},    {"et", SystemLanguage::Estonian},   {"fo", SystemLanguage::Faroese},
-        {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},     {"de", SystemLanguage::German},
-        {"el", SystemLanguage::Greek},      {"he", SystemLanguage::Hebrew},     {"iw", SystemLanguage::Hebrew},
-        {"hu", SystemLanguage::Hungarian},  {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
-        {"in", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese},
-        {"ko", SystemLanguage::Korean},     {"lv", SystemLanguage::Latvian},    {"lt", SystemLanguage::Lithuanian},
-        {"nb", SystemLanguage::Norwegian},  {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},
-        {"pl", SystemLanguage::Polish},     {"pt", SystemLanguage::Portuguese}, {"ro", SystemLanguage::Romanian},
-        {"ru", SystemLanguage::Russian},    {"sr", SystemLanguage::SerboCroatian}, {"hr", SystemLanguage::SerboCroatian},
-        {"bs", SystemLanguage::SerboCroatian}, {"sh", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
-        {"sl", SystemLanguage::Slovenian},  {"es", SystemLanguage::Spanish},    {"sv", SystemLanguage::Swedish},
-        {"th", SystemLanguage::Thai},       {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},
-        {"vi", SystemLanguage::Vietnamese}, {"hi", SystemLanguage::Hindi},
+        {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
+        {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
+        {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+        {"cs", SystemLanguage::Czech},         {"da", SystemLanguage::Danish},
+        {"nl", SystemLanguage::Dutch},         {"en", SystemLanguage::English},
+        {"et", SystemLanguage::Estonian},      {"fo", SystemLanguage::Faroese},
+        {"fi", SystemLanguage::Finnish},       {"fr", SystemLanguage::French},
+        {"de", SystemLanguage::German},        {"el", SystemLanguage::Greek},
+        {"he", SystemLanguage::Hebrew},        {"iw", SystemLanguage::Hebrew},
+        {"hu", SystemLanguage::Hungarian},     {"is", SystemLanguage::Icelandic},
+        {"id", SystemLanguage::Indonesian},    {"in", SystemLanguage::Indonesian},
+        {"it", SystemLanguage::Italian},       {"ja", SystemLanguage::Japanese},
+        {"ko", SystemLanguage::Korean},        {"lv", SystemLanguage::Latvian},
+        {"lt", SystemLanguage::Lithuanian},    {"nb", SystemLanguage::Norwegian},
+        {"nn", SystemLanguage::Norwegian},     {"no", SystemLanguage::Norwegian},
+        {"pl", SystemLanguage::Polish},        {"pt", SystemLanguage::Portuguese},
+        {"ro", SystemLanguage::Romanian},      {"ru", SystemLanguage::Russian},
+        {"sr", SystemLanguage::SerboCroatian}, {"hr", SystemLanguage::SerboCroatian},
+        {"bs", SystemLanguage::SerboCroatian}, {"sh", SystemLanguage::SerboCroatian},
+        {"sk", SystemLanguage::Slovak},        {"sl", SystemLanguage::Slovenian},
+        {"es", SystemLanguage::Spanish},       {"sv", SystemLanguage::Swedish},
+        {"th", SystemLanguage::Thai},          {"tr", SystemLanguage::Turkish},
+        {"uk", SystemLanguage::Ukrainian},     {"vi", SystemLanguage::Vietnamese},
+        {"hi", SystemLanguage::Hindi},
     };
     for (const auto& [c, lang] : kCodes)
         if (code == c) return lang;
     return SystemLanguage::Unknown;
 }
 
-NetworkReachability Application::internetReachability() { return Locked([](AppState& s) { return s.reachability; }); }
+NetworkReachability Application::internetReachability() {
+    return Locked([](AppState& s) { return s.reachability; });
+}
 void Application::SetInternetReachability(NetworkReachability reachability) {
     Locked([&](AppState& s) { s.reachability = reachability; });
 }
-int Application::targetFrameRate() { return Locked([](AppState& s) { return s.targetFrameRate; }); }
-void Application::SetTargetFrameRate(int fps) { Locked([&](AppState& s) { s.targetFrameRate = fps; }); }
+int Application::targetFrameRate() {
+    return Locked([](AppState& s) { return s.targetFrameRate; });
+}
+void Application::SetTargetFrameRate(int fps) {
+    Locked([&](AppState& s) { s.targetFrameRate = fps; });
+}
 
 void Application::ResetForTests() {
     Locked([](AppState& s) { s = AppState{}; });
@@ -309,15 +359,21 @@ void Application::ResetForTests() {
 
 // ---- Screen --------------------------------------------------------------------------------------------
 
-int Screen::width() { return ScreenLocked([](ScreenState& s) { return s.width; }); }
-int Screen::height() { return ScreenLocked([](ScreenState& s) { return s.height; }); }
+int Screen::width() {
+    return ScreenLocked([](ScreenState& s) { return s.width; });
+}
+int Screen::height() {
+    return ScreenLocked([](ScreenState& s) { return s.height; });
+}
 void Screen::SetSize(int width, int height) {
     ScreenLocked([&](ScreenState& s) {
         s.width = std::max(1, width);
         s.height = std::max(1, height);
     });
 }
-float Screen::dpi() { return ScreenLocked([](ScreenState& s) { return s.dpi; }); }
+float Screen::dpi() {
+    return ScreenLocked([](ScreenState& s) { return s.dpi; });
+}
 void Screen::SetDpi(float dpi) {
     ScreenLocked([&](ScreenState& s) { s.dpi = (dpi > 0.0f && dpi < 1e6f) ? dpi : 160.0f; });
 }
@@ -332,27 +388,55 @@ bool Screen::UpdateDpiFromDisplay(int displayIndex) {
     return true;
 }
 
-ScreenOrientation Screen::orientation() { return ScreenLocked([](ScreenState& s) { return s.orientation; }); }
+ScreenOrientation Screen::orientation() {
+    return ScreenLocked([](ScreenState& s) { return s.orientation; });
+}
 void Screen::SetOrientation(ScreenOrientation orientation) {
     ScreenLocked([&](ScreenState& s) { s.orientation = orientation; });
 }
-bool Screen::autorotateToPortrait() { return ScreenLocked([](ScreenState& s) { return s.portrait; }); }
-bool Screen::autorotateToPortraitUpsideDown() { return ScreenLocked([](ScreenState& s) { return s.portraitUpsideDown; }); }
-bool Screen::autorotateToLandscapeLeft() { return ScreenLocked([](ScreenState& s) { return s.landscapeLeft; }); }
-bool Screen::autorotateToLandscapeRight() { return ScreenLocked([](ScreenState& s) { return s.landscapeRight; }); }
-void Screen::SetAutorotateToPortrait(bool v) { ScreenLocked([&](ScreenState& s) { s.portrait = v; }); }
-void Screen::SetAutorotateToPortraitUpsideDown(bool v) { ScreenLocked([&](ScreenState& s) { s.portraitUpsideDown = v; }); }
-void Screen::SetAutorotateToLandscapeLeft(bool v) { ScreenLocked([&](ScreenState& s) { s.landscapeLeft = v; }); }
-void Screen::SetAutorotateToLandscapeRight(bool v) { ScreenLocked([&](ScreenState& s) { s.landscapeRight = v; }); }
-int Screen::sleepTimeout() { return ScreenLocked([](ScreenState& s) { return s.sleepTimeout; }); }
-void Screen::SetSleepTimeout(int timeout) { ScreenLocked([&](ScreenState& s) { s.sleepTimeout = timeout; }); }
-bool Screen::fullScreen() { return ScreenLocked([](ScreenState& s) { return s.fullScreen; }); }
-void Screen::SetFullScreen(bool fullScreen) { ScreenLocked([&](ScreenState& s) { s.fullScreen = fullScreen; }); }
-void Screen::ResetForTests() { ScreenLocked([](ScreenState& s) { s = ScreenState{}; }); }
+bool Screen::autorotateToPortrait() {
+    return ScreenLocked([](ScreenState& s) { return s.portrait; });
+}
+bool Screen::autorotateToPortraitUpsideDown() {
+    return ScreenLocked([](ScreenState& s) { return s.portraitUpsideDown; });
+}
+bool Screen::autorotateToLandscapeLeft() {
+    return ScreenLocked([](ScreenState& s) { return s.landscapeLeft; });
+}
+bool Screen::autorotateToLandscapeRight() {
+    return ScreenLocked([](ScreenState& s) { return s.landscapeRight; });
+}
+void Screen::SetAutorotateToPortrait(bool v) {
+    ScreenLocked([&](ScreenState& s) { s.portrait = v; });
+}
+void Screen::SetAutorotateToPortraitUpsideDown(bool v) {
+    ScreenLocked([&](ScreenState& s) { s.portraitUpsideDown = v; });
+}
+void Screen::SetAutorotateToLandscapeLeft(bool v) {
+    ScreenLocked([&](ScreenState& s) { s.landscapeLeft = v; });
+}
+void Screen::SetAutorotateToLandscapeRight(bool v) {
+    ScreenLocked([&](ScreenState& s) { s.landscapeRight = v; });
+}
+int Screen::sleepTimeout() {
+    return ScreenLocked([](ScreenState& s) { return s.sleepTimeout; });
+}
+void Screen::SetSleepTimeout(int timeout) {
+    ScreenLocked([&](ScreenState& s) { s.sleepTimeout = timeout; });
+}
+bool Screen::fullScreen() {
+    return ScreenLocked([](ScreenState& s) { return s.fullScreen; });
+}
+void Screen::SetFullScreen(bool fullScreen) {
+    ScreenLocked([&](ScreenState& s) { s.fullScreen = fullScreen; });
+}
+void Screen::ResetForTests() {
+    ScreenLocked([](ScreenState& s) { s = ScreenState{}; });
+}
 
 // ---- SystemInfo ----------------------------------------------------------------------------------------
 
-#define ZP_DEVICE_GET(field) \
+#define ZP_DEVICE_GET(field)             \
     std::lock_guard lock(DeviceMutex()); \
     return Device().field
 

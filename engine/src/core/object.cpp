@@ -137,7 +137,9 @@ const std::string& Component::tag() const {
     return gameObject_ != nullptr ? gameObject_->tag() : none;
 }
 
-bool Component::CompareTag(std::string_view tag) const { return gameObject_ != nullptr && gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_ != nullptr && gameObject_->CompareTag(tag);
+}
 
 std::string Component::TypeName() const {
     if (const ComponentType* t = TypeRegistry::Instance().Find(typeid(*this))) return t->name();
@@ -231,8 +233,10 @@ void GameObject::SetActive(bool value) {
     if (constructing_) return;
     const bool nowActive = activeInHierarchy();
     if (wasActive == nowActive) return;
-    if (nowActive) w.ActivateSubtree(*this);
-    else w.DeactivateSubtree(*this);
+    if (nowActive)
+        w.ActivateSubtree(*this);
+    else
+        w.DeactivateSubtree(*this);
 }
 
 Scene GameObject::scene() const { return Scene(sceneHandle_); }

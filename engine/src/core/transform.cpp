@@ -60,7 +60,9 @@ void NotifyChildrenChanged(Transform* t, World& w) {
 
 void Transform::SetLocalPosition(Vector3 value) { localPosition_ = value; }
 
-Vector3 Transform::position() const { return parent_ != nullptr ? parent_->TransformPoint(localPosition()) : localPosition(); }
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition()) : localPosition();
+}
 
 void Transform::SetPosition(Vector3 value) {
     SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(value) : value);
@@ -182,7 +184,8 @@ void Transform::SetSiblingIndex(int index) {
     if (w == nullptr) return;
     w->CheckMainThread("Transform.SetSiblingIndex");
     if (parent_ != nullptr) {
-        if (MoveInVector(parent_->children_, this, index) && !gameObject().constructing_) NotifyChildrenChanged(parent_, *w);
+        if (MoveInVector(parent_->children_, this, index) && !gameObject().constructing_)
+            NotifyChildrenChanged(parent_, *w);
         return;
     }
     if (World::SceneRecord* s = w->FindScene(gameObject().sceneHandle_)) MoveInVector(s->roots, &gameObject(), index);
@@ -231,9 +234,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     NotifyChildrenChanged(old, *w);
     NotifyChildrenChanged(newParent, *w);
     const bool nowActive = go.activeInHierarchy();
-    if (nowActive && !wasActive) w->ActivateSubtree(go);
-    else if (!nowActive && wasActive) w->DeactivateSubtree(go);
-    else if (nowActive) w->ActivateSubtree(go, false);  // objects a creation walk has not reached yet
+    if (nowActive && !wasActive)
+        w->ActivateSubtree(go);
+    else if (!nowActive && wasActive)
+        w->DeactivateSubtree(go);
+    else if (nowActive)
+        w->ActivateSubtree(go, false);  // objects a creation walk has not reached yet
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -279,7 +285,8 @@ Vector2 RectTransform::offsetMin() const {
 }
 
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition_.x + sizeDelta_.x * (1.0f - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1.0f - pivot_.y)};
+    return {anchoredPosition_.x + sizeDelta_.x * (1.0f - pivot_.x),
+            anchoredPosition_.y + sizeDelta_.y * (1.0f - pivot_.y)};
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {

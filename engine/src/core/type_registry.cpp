@@ -36,21 +36,31 @@ void FieldContext::Warning(std::string_view field, std::string_view message) con
 }
 
 void FieldContext::Defer(std::function<void()> fn) const {
-    if (defer) defer(std::move(fn));
-    else fn();
+    if (defer)
+        defer(std::move(fn));
+    else
+        fn();
 }
 
 std::string JsonKindName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -64,8 +74,9 @@ bool ReadFloats(const Json& j, float* out, int count, int minCount, const char* 
     if (j.is_array()) {
         const int n = static_cast<int>(j.size());
         if (n < minCount || n > count) {
-            ctx.Error(field, "expected a list of " + (minCount == count ? std::to_string(count)
-                                                                         : std::to_string(minCount) + " to " + std::to_string(count)) +
+            ctx.Error(field, "expected a list of " +
+                                 (minCount == count ? std::to_string(count)
+                                                    : std::to_string(minCount) + " to " + std::to_string(count)) +
                                  " numbers, got " + std::to_string(n) + " entries");
             return false;
         }
@@ -275,7 +286,8 @@ bool FieldCodec<PersistentCallList>::Read(const Json& j, PersistentCallList& out
             ok = false;
             continue;
         }
-        if (!e.contains("component") || !e["component"].is_string() || !e.contains("method") || !e["method"].is_string()) {
+        if (!e.contains("component") || !e["component"].is_string() || !e.contains("method") ||
+            !e["method"].is_string()) {
             ctx.Error(where, "a call needs \"component\" and \"method\" strings");
             ok = false;
             continue;
@@ -283,7 +295,8 @@ bool FieldCodec<PersistentCallList>::Read(const Json& j, PersistentCallList& out
         call.component = e["component"].get<std::string>();
         call.method = e["method"].get<std::string>();
         if (e.contains("argument")) call.argument = e["argument"];
-        if (e.contains("target")) ok = FieldCodec<Ref<GameObject>>::Read(e["target"], call.target, ctx, where + ".target") && ok;
+        if (e.contains("target"))
+            ok = FieldCodec<Ref<GameObject>>::Read(e["target"], call.target, ctx, where + ".target") && ok;
         else {
             ctx.Error(where, "a call needs a \"target\"");
             ok = false;
@@ -295,7 +308,9 @@ bool FieldCodec<PersistentCallList>::Read(const Json& j, PersistentCallList& out
 Json FieldCodec<PersistentCallList>::Write(const PersistentCallList& v, const FieldContext& ctx) {
     Json a = Json::array();
     for (const PersistentCall& c : v.calls) {
-        Json e{{"target", FieldCodec<Ref<GameObject>>::Write(c.target, ctx)}, {"component", c.component}, {"method", c.method}};
+        Json e{{"target", FieldCodec<Ref<GameObject>>::Write(c.target, ctx)},
+               {"component", c.component},
+               {"method", c.method}};
         if (!c.argument.is_null()) e["argument"] = c.argument;
         a.push_back(std::move(e));
     }

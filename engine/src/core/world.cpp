@@ -106,8 +106,10 @@ HookList& World::WorldDestroying() {
 
 World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this_thread::get_id()) {
     previousContentRoot_ = Resources::ContentRoot();
-    if (config_.contentDir.empty()) config_.contentDir = previousContentRoot_;
-    else Resources::SetContentRoot(config_.contentDir);
+    if (config_.contentDir.empty())
+        config_.contentDir = previousContentRoot_;
+    else
+        Resources::SetContentRoot(config_.contentDir);
     // A world with its own data folders (the app's --data, every test world) points the paths and the
     // preferences there while it lives, so it never touches the user's real folders.
     if (!config_.persistentDataDir.empty()) {
@@ -201,8 +203,10 @@ GameObject* World::NewGameObject(std::string name, TransformKind kind, int scene
     slots_[id.index].owned = std::move(owned);
 
     std::unique_ptr<Transform> t;
-    if (kind == TransformKind::Rect) t = std::make_unique<RectTransform>();
-    else t = std::make_unique<Transform>();
+    if (kind == TransformKind::Rect)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
     t->gameObject_ = go;
     t->awoken_ = true;
     t->started_ = true;
@@ -391,7 +395,8 @@ void World::CompactComponentList() {
 
 void World::RequestDestroy(Object& obj, float delay) {
     const bool now = !(delay > 0.0f);  // NaN counts as no delay
-    const double due = now ? -std::numeric_limits<double>::infinity() : Time::timeAsDouble() + static_cast<double>(delay);
+    const double due =
+        now ? -std::numeric_limits<double>::infinity() : Time::timeAsDouble() + static_cast<double>(delay);
     if (now) {
         obj.pendingDestroy_ = true;
         if (auto* go = dynamic_cast<GameObject*>(&obj)) {
@@ -443,8 +448,10 @@ void World::FlushDestroyQueue() {
 }
 
 void World::DestroyNow(Object& obj) {
-    if (auto* go = dynamic_cast<GameObject*>(&obj)) DestroyGameObjectNow(*go);
-    else if (auto* c = dynamic_cast<Component*>(&obj)) DestroyComponentNow(*c);
+    if (auto* go = dynamic_cast<GameObject*>(&obj))
+        DestroyGameObjectNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(&obj))
+        DestroyComponentNow(*c);
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -823,8 +830,10 @@ void World::Attach(GameObject& go, Transform* newParent) {
 void World::InvokeHierarchyCall(Component& c, bool children) {
     World* w = gCurrent;
     if (w == nullptr || !c.awoken_ || c.destroyed_) return;
-    if (children) w->Invoke(c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
-    else w->Invoke(c, "OnTransformParentChanged", &Component::OnTransformParentChanged);
+    if (children)
+        w->Invoke(c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
+    else
+        w->Invoke(c, "OnTransformParentChanged", &Component::OnTransformParentChanged);
 }
 
 const std::vector<std::string>& World::BuildSceneNames() {

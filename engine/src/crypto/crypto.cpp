@@ -1,10 +1,10 @@
 #include "engine/crypto/crypto.h"
 
+#include <memory>
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-
-#include <memory>
 
 namespace engine {
 
@@ -34,10 +34,14 @@ std::string OpenSslError(const char* what) {
 const EVP_CIPHER* CipherFor(std::size_t keyBytes, CipherMode mode) {
     const bool ecb = mode == CipherMode::ECB;
     switch (keyBytes) {
-        case 16: return ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
-        case 24: return ecb ? EVP_aes_192_ecb() : EVP_aes_192_cbc();
-        case 32: return ecb ? EVP_aes_256_ecb() : EVP_aes_256_cbc();
-        default: return nullptr;
+        case 16:
+            return ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
+        case 24:
+            return ecb ? EVP_aes_192_ecb() : EVP_aes_192_cbc();
+        case 32:
+            return ecb ? EVP_aes_256_ecb() : EVP_aes_256_cbc();
+        default:
+            return nullptr;
     }
 }
 
@@ -102,7 +106,8 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Base64Encode(std::string_view bytes) {
-    return Base64Encode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return Base64Encode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::optional<Bytes> Base64Decode(std::string_view text) {
@@ -167,8 +172,7 @@ Aes::Aes(std::span<const std::uint8_t> key, CipherMode mode, PaddingMode padding
 
 Aes::~Aes() { Dispose(); }
 
-Aes::Aes(Aes&& o) noexcept
-    : key_(std::move(o.key_)), iv_(std::move(o.iv_)), mode_(o.mode_), padding_(o.padding_) {
+Aes::Aes(Aes&& o) noexcept : key_(std::move(o.key_)), iv_(std::move(o.iv_)), mode_(o.mode_), padding_(o.padding_) {
     o.key_.clear();
     o.iv_.clear();
 }
@@ -209,7 +213,8 @@ Bytes Transform(const Bytes& key, const Bytes& iv, CipherMode mode, PaddingMode 
     if (cipher == nullptr) throw CryptographicException("The AES object was disposed");
     std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) throw CryptographicException(OpenSslError("Cannot create a cipher context"));
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0) !=
+        1)
         throw CryptographicException(OpenSslError("Cannot start the AES transform"));
     EVP_CIPHER_CTX_set_padding(ctx.get(), padding == PaddingMode::PKCS7 ? 1 : 0);
     if (padding == PaddingMode::None && input.size() % 16 != 0)
@@ -230,8 +235,8 @@ Bytes Transform(const Bytes& key, const Bytes& iv, CipherMode mode, PaddingMode 
     int len = 0;
     if (EVP_CipherFinal_ex(ctx.get(), out.data() + total, &len) != 1) {
         OPENSSL_cleanse(out.data(), out.size());
-        throw CryptographicException(OpenSslError(encrypt ? "The AES transform failed"
-                                                          : "Padding is invalid and cannot be removed"));
+        throw CryptographicException(
+            OpenSslError(encrypt ? "The AES transform failed" : "Padding is invalid and cannot be removed"));
     }
     total += static_cast<std::size_t>(len);
     out.resize(total);
@@ -240,7 +245,9 @@ Bytes Transform(const Bytes& key, const Bytes& iv, CipherMode mode, PaddingMode 
 
 }  // namespace
 
-Bytes Aes::Encrypt(std::span<const std::uint8_t> plain) const { return Transform(key_, iv_, mode_, padding_, plain, true); }
+Bytes Aes::Encrypt(std::span<const std::uint8_t> plain) const {
+    return Transform(key_, iv_, mode_, padding_, plain, true);
+}
 
 Bytes Aes::Decrypt(std::span<const std::uint8_t> cipher) const {
     return Transform(key_, iv_, mode_, padding_, cipher, false);

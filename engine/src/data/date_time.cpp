@@ -73,15 +73,15 @@ std::int64_t TimeSpan::Round(double v) {
 
 DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(Clamp(ticks)), kind_(kind) {}
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_(kind) {
     if (!IsValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
         second > 59 || millisecond < 0 || millisecond > 999) {
         ticks_ = 0;
         return;
     }
-    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
+    const std::int64_t days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
     ticks_ = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
              second * TimeSpan::kTicksPerSecond + millisecond * TimeSpan::kTicksPerMillisecond;
 }
@@ -164,8 +164,10 @@ std::int64_t DateTime::ToBinary() const {
             const auto utc = static_cast<std::uint64_t>(ToUniversalTime().ticks_);
             return static_cast<std::int64_t>(utc | kLocalBit);
         }
-        case DateTimeKind::Utc: return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks_) | kUtcBit);
-        case DateTimeKind::Unspecified: break;
+        case DateTimeKind::Utc:
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks_) | kUtcBit);
+        case DateTimeKind::Unspecified:
+            break;
     }
     return ticks_;
 }
@@ -184,7 +186,9 @@ std::optional<DateTime> DateTime::TryFromBinary(std::int64_t data) {
 
 DateTime DateTime::FromBinary(std::int64_t data) {
     auto v = TryFromBinary(data);
-    if (!v) throw ArgumentException("The binary date value " + std::to_string(data) + " is not a valid moment.", "dateData");
+    if (!v)
+        throw ArgumentException("The binary date value " + std::to_string(data) + " is not a valid moment.",
+                                "dateData");
     return *v;
 }
 
@@ -211,19 +215,27 @@ std::string DateTime::ToString(std::string_view format) const {
                 out += count == 1 ? std::to_string(y % 100) : count == 2 ? Pad(y % 100, 2) : Pad(y, std::max(count, 4));
                 break;
             case 'M':
-                out += count >= 4 ? std::string(kMonthNames[mo - 1])
-                     : count == 3 ? std::string(kMonthNames[mo - 1]).substr(0, 3)
-                                  : Pad(mo, count);
+                out += count >= 4   ? std::string(kMonthNames[mo - 1])
+                       : count == 3 ? std::string(kMonthNames[mo - 1]).substr(0, 3)
+                                    : Pad(mo, count);
                 break;
             case 'd':
-                out += count >= 4 ? std::string(kDayNames[DayOfWeek()])
-                     : count == 3 ? std::string(kDayNames[DayOfWeek()]).substr(0, 3)
-                                  : Pad(d, count);
+                out += count >= 4   ? std::string(kDayNames[DayOfWeek()])
+                       : count == 3 ? std::string(kDayNames[DayOfWeek()]).substr(0, 3)
+                                    : Pad(d, count);
                 break;
-            case 'H': out += Pad(h, std::min(count, 2)); break;
-            case 'h': out += Pad(h % 12 == 0 ? 12 : h % 12, std::min(count, 2)); break;
-            case 'm': out += Pad(mi, std::min(count, 2)); break;
-            case 's': out += Pad(s, std::min(count, 2)); break;
+            case 'H':
+                out += Pad(h, std::min(count, 2));
+                break;
+            case 'h':
+                out += Pad(h % 12 == 0 ? 12 : h % 12, std::min(count, 2));
+                break;
+            case 'm':
+                out += Pad(mi, std::min(count, 2));
+                break;
+            case 's':
+                out += Pad(s, std::min(count, 2));
+                break;
             case 'f': {
                 const int digits = std::min(count, 7);
                 std::int64_t frac = ticks_ % TimeSpan::kTicksPerSecond;
@@ -231,7 +243,9 @@ std::string DateTime::ToString(std::string_view format) const {
                 out += Pad(frac, digits);
                 break;
             }
-            case 't': out += count == 1 ? (h < 12 ? "A" : "P") : (h < 12 ? "AM" : "PM"); break;
+            case 't':
+                out += count == 1 ? (h < 12 ? "A" : "P") : (h < 12 ? "AM" : "PM");
+                break;
             case '\'': {
                 // Quoted text up to the closing quote.
                 std::size_t j = i + 1;
@@ -243,7 +257,9 @@ std::string DateTime::ToString(std::string_view format) const {
                 if (i + 1 < format.size()) out += format[i + 1];
                 i += 2;
                 continue;
-            default: out.append(n, c); break;
+            default:
+                out.append(n, c);
+                break;
         }
         i += n;
     }
@@ -275,7 +291,8 @@ std::int64_t SystemClock::UtcOffsetTicks(std::int64_t utcTicks) {
     return static_cast<std::int64_t>(local.tm_gmtoff) * TimeSpan::kTicksPerSecond;
 }
 
-FakeClock::FakeClock(DateTime utcNow, TimeSpan utcOffset) : utcTicks_(utcNow.Ticks()), offsetTicks_(utcOffset.Ticks()) {}
+FakeClock::FakeClock(DateTime utcNow, TimeSpan utcOffset)
+    : utcTicks_(utcNow.Ticks()), offsetTicks_(utcOffset.Ticks()) {}
 
 std::int64_t FakeClock::UtcNowTicks() {
     std::lock_guard lock(mutex_);

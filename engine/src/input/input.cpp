@@ -46,7 +46,7 @@ struct State {
     bool mouseAsTouch = true;
     bool touchAsMouse = true;
     bool multiTouch = true;
-    bool physicalLeft = false;    // the real left button is held
+    bool physicalLeft = false;  // the real left button is held
     bool touchDrivesMouse = false;
     std::int64_t drivingId = 0;
 };
@@ -61,7 +61,8 @@ constexpr std::int64_t kMouseTouchId = INT64_MIN;
 
 int LowestFreeFingerId(const State& s) {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(s.records.begin(), s.records.end(), [id](const TouchRecord& r) { return r.fingerId == id; });
+        bool used =
+            std::any_of(s.records.begin(), s.records.end(), [id](const TouchRecord& r) { return r.fingerId == id; });
         if (!used) return id;
     }
 }
@@ -262,12 +263,8 @@ void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 Vector3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0.0f}; }
 Vector2 Input::mouseScrollDelta() { return S().scroll; }
 
-bool Input::GetMouseButton(int button) {
-    return button >= 0 && button <= 6 && S().held[kMouseKeyBase + button];
-}
-bool Input::GetMouseButtonDown(int button) {
-    return button >= 0 && button <= 6 && S().down[kMouseKeyBase + button];
-}
+bool Input::GetMouseButton(int button) { return button >= 0 && button <= 6 && S().held[kMouseKeyBase + button]; }
+bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 6 && S().down[kMouseKeyBase + button]; }
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 6 && S().up[kMouseKeyBase + button]; }
 
 namespace {

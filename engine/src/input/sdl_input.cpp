@@ -32,7 +32,11 @@ KeyCode SdlInput::TranslateKey(int k) {
     // Printable keys share the game's numbers (lower-case ASCII).
     if (k >= 8 && k <= 127 && k != SDLK_CAPSLOCK) {
         switch (k) {
-            case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_RETURN: case SDLK_ESCAPE: case SDLK_DELETE:
+            case SDLK_BACKSPACE:
+            case SDLK_TAB:
+            case SDLK_RETURN:
+            case SDLK_ESCAPE:
+            case SDLK_DELETE:
                 return static_cast<KeyCode>(k);
             default:
                 if (k >= 32) return static_cast<KeyCode>(k);
@@ -41,45 +45,84 @@ KeyCode SdlInput::TranslateKey(int k) {
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     if (k >= SDLK_F13 && k <= SDLK_F15) return static_cast<KeyCode>(static_cast<int>(KeyCode::F13) + (k - SDLK_F13));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
     switch (k) {
-        case SDLK_KP_0: return KeyCode::Keypad0;
-        case SDLK_KP_PERIOD: return KeyCode::KeypadPeriod;
-        case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
-        case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
-        case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-        case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDLK_KP_EQUALS: return KeyCode::KeypadEquals;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_INSERT: return KeyCode::Insert;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_NUMLOCKCLEAR: return KeyCode::Numlock;
-        case SDLK_CAPSLOCK: return KeyCode::CapsLock;
-        case SDLK_SCROLLLOCK: return KeyCode::ScrollLock;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RGUI: return KeyCode::RightCommand;
-        case SDLK_LGUI: return KeyCode::LeftCommand;
-        case SDLK_MODE: return KeyCode::AltGr;
-        case SDLK_HELP: return KeyCode::Help;
-        case SDLK_PRINTSCREEN: return KeyCode::Print;
-        case SDLK_SYSREQ: return KeyCode::SysReq;
-        case SDLK_PAUSE: return KeyCode::Pause;
-        case SDLK_MENU: case SDLK_APPLICATION: return KeyCode::Menu;
-        case SDLK_AC_BACK: return KeyCode::Escape;  // the Android back key
-        case SDLK_CLEAR: return KeyCode::Clear;
-        default: return KeyCode::None;
+        case SDLK_KP_0:
+            return KeyCode::Keypad0;
+        case SDLK_KP_PERIOD:
+            return KeyCode::KeypadPeriod;
+        case SDLK_KP_DIVIDE:
+            return KeyCode::KeypadDivide;
+        case SDLK_KP_MULTIPLY:
+            return KeyCode::KeypadMultiply;
+        case SDLK_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        case SDLK_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDLK_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDLK_KP_EQUALS:
+            return KeyCode::KeypadEquals;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_NUMLOCKCLEAR:
+            return KeyCode::Numlock;
+        case SDLK_CAPSLOCK:
+            return KeyCode::CapsLock;
+        case SDLK_SCROLLLOCK:
+            return KeyCode::ScrollLock;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RGUI:
+            return KeyCode::RightCommand;
+        case SDLK_LGUI:
+            return KeyCode::LeftCommand;
+        case SDLK_MODE:
+            return KeyCode::AltGr;
+        case SDLK_HELP:
+            return KeyCode::Help;
+        case SDLK_PRINTSCREEN:
+            return KeyCode::Print;
+        case SDLK_SYSREQ:
+            return KeyCode::SysReq;
+        case SDLK_PAUSE:
+            return KeyCode::Pause;
+        case SDLK_MENU:
+        case SDLK_APPLICATION:
+            return KeyCode::Menu;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;  // the Android back key
+        case SDLK_CLEAR:
+            return KeyCode::Clear;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -87,7 +130,8 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     const Vector2Int size = screenSize();
     const Vector2 scale = Scale();
     auto mousePoint = [&](int x, int y) {
-        return Vector2{static_cast<float>(x) * scale.x, static_cast<float>(size.y) - 1.0f - static_cast<float>(y) * scale.y};
+        return Vector2{static_cast<float>(x) * scale.x,
+                       static_cast<float>(size.y) - 1.0f - static_cast<float>(y) * scale.y};
     };
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -109,12 +153,23 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
             int button = -1;
             switch (e.button.button) {
-                case SDL_BUTTON_LEFT: button = 0; break;
-                case SDL_BUTTON_RIGHT: button = 1; break;
-                case SDL_BUTTON_MIDDLE: button = 2; break;
-                case SDL_BUTTON_X1: button = 3; break;
-                case SDL_BUTTON_X2: button = 4; break;
-                default: break;
+                case SDL_BUTTON_LEFT:
+                    button = 0;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    button = 1;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    button = 2;
+                    break;
+                case SDL_BUTTON_X1:
+                    button = 3;
+                    break;
+                case SDL_BUTTON_X2:
+                    button = 4;
+                    break;
+                default:
+                    break;
             }
             Input::InjectMousePosition(mousePoint(e.button.x, e.button.y));
             if (button >= 0) Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
@@ -132,7 +187,8 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
             const std::int64_t id =
                 static_cast<std::int64_t>(e.tfinger.fingerId) * 1000003 + static_cast<std::int64_t>(e.tfinger.touchId);
-            const Vector2 p{e.tfinger.x * static_cast<float>(size.x), (1.0f - e.tfinger.y) * static_cast<float>(size.y)};
+            const Vector2 p{e.tfinger.x * static_cast<float>(size.x),
+                            (1.0f - e.tfinger.y) * static_cast<float>(size.y)};
             TouchEvent kind = e.type == SDL_FINGERDOWN ? TouchEvent::Down
                               : e.type == SDL_FINGERUP ? TouchEvent::Up
                                                        : TouchEvent::Move;

@@ -1,15 +1,15 @@
 #include "engine/io/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/log/log.h"
 
@@ -136,8 +136,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
-    return WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                               text.size()));
+    return WriteFileAtomic(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ PathState& State() {
 }
 
 std::filesystem::path FromEnv(const char* xdgVar, const char* homeSuffix) {
-    if (const char* xdg = std::getenv(xdgVar); xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / kAppFolder;
+    if (const char* xdg = std::getenv(xdgVar); xdg != nullptr && xdg[0] == '/')
+        return std::filesystem::path(xdg) / kAppFolder;
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         return std::filesystem::path(home) / homeSuffix / kAppFolder;
     std::error_code ec;

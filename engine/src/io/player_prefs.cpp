@@ -57,10 +57,14 @@ bool FloatFromJson(const nlohmann::json& j, float& out) {
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-        else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-        else return false;
+        if (s == "NaN")
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "Infinity")
+            out = std::numeric_limits<float>::infinity();
+        else if (s == "-Infinity")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
         return true;
     }
     return false;
@@ -102,9 +106,12 @@ void LoadLocked(PrefsState& s, std::vector<std::string>& errors) {
         problem = e.what();
     }
     if (problem.empty()) {
-        if (!root.is_object()) problem = "the top level is not an object";
-        else if (!root.contains("entries") || !root["entries"].is_object()) problem = "it has no \"entries\" object";
-        else if (root.contains("format") && root["format"] != kFormat) problem = "it is not a preferences file";
+        if (!root.is_object())
+            problem = "the top level is not an object";
+        else if (!root.contains("entries") || !root["entries"].is_object())
+            problem = "it has no \"entries\" object";
+        else if (root.contains("format") && root["format"] != kFormat)
+            problem = "it is not a preferences file";
     }
     if (!problem.empty()) {
         errors.push_back("Preferences file '" + file.string() + "' is corrupt (" + problem +

@@ -1,14 +1,14 @@
 #include "engine/log/log.h"
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <typeinfo>
+
+#include <cxxabi.h>
+#include <execinfo.h>
 
 namespace engine {
 
@@ -27,8 +27,8 @@ std::string CaptureStackTrace(int skipFrames) {
         if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
             std::string mangled = line.substr(open + 1, plus - open - 1);
             int status = 0;
-            std::unique_ptr<char, decltype(&std::free)> dem(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
-                                                            &std::free);
+            std::unique_ptr<char, decltype(&std::free)> dem(
+                abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
             if (status == 0 && dem) line = std::string(dem.get()) + " (at " + line.substr(0, open) + ")";
         }
         out += line;
@@ -46,9 +46,12 @@ std::string ShortTypeName(const std::type_info& type) {
     int depth = 0;
     std::size_t cut = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        else if (name[i] == '>') --depth;
-        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
+        if (name[i] == '<')
+            ++depth;
+        else if (name[i] == '>')
+            --depth;
+        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
+            cut = i + 2;
     }
     return name.substr(cut);
 }
@@ -96,11 +99,16 @@ LogState& State() {
 
 const char* LogTypeName(LogType t) {
     switch (t) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }

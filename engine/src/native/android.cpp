@@ -8,32 +8,52 @@ namespace engine {
 
 std::string_view JavaTypeName(JavaType type) {
     switch (type) {
-        case JavaType::Void: return "void";
-        case JavaType::Bool: return "boolean";
-        case JavaType::Int: return "int";
-        case JavaType::Long: return "long";
-        case JavaType::Float: return "float";
-        case JavaType::Double: return "double";
-        case JavaType::String: return "String";
-        case JavaType::IntArray: return "int[]";
-        case JavaType::StringArray: return "String[]";
-        case JavaType::Object: return "Object";
+        case JavaType::Void:
+            return "void";
+        case JavaType::Bool:
+            return "boolean";
+        case JavaType::Int:
+            return "int";
+        case JavaType::Long:
+            return "long";
+        case JavaType::Float:
+            return "float";
+        case JavaType::Double:
+            return "double";
+        case JavaType::String:
+            return "String";
+        case JavaType::IntArray:
+            return "int[]";
+        case JavaType::StringArray:
+            return "String[]";
+        case JavaType::Object:
+            return "Object";
     }
     return "?";
 }
 
 JavaType JavaValue::Type() const {
     switch (storage_.index()) {
-        case 0: return JavaType::Void;
-        case 1: return JavaType::Bool;
-        case 2: return JavaType::Int;
-        case 3: return JavaType::Long;
-        case 4: return JavaType::Float;
-        case 5: return JavaType::Double;
-        case 6: return JavaType::String;
-        case 7: return JavaType::IntArray;
-        case 8: return JavaType::StringArray;
-        default: return JavaType::Object;
+        case 0:
+            return JavaType::Void;
+        case 1:
+            return JavaType::Bool;
+        case 2:
+            return JavaType::Int;
+        case 3:
+            return JavaType::Long;
+        case 4:
+            return JavaType::Float;
+        case 5:
+            return JavaType::Double;
+        case 6:
+            return JavaType::String;
+        case 7:
+            return JavaType::IntArray;
+        case 8:
+            return JavaType::StringArray;
+        default:
+            return JavaType::Object;
     }
 }
 
@@ -42,19 +62,29 @@ std::string JavaValue::ToString() const {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) out << "null";
-            else if constexpr (std::is_same_v<T, bool>) out << (v ? "true" : "false");
-            else if constexpr (std::is_same_v<T, std::int32_t>) out << v;
-            else if constexpr (std::is_same_v<T, std::int64_t>) out << v << 'L';
-            else if constexpr (std::is_same_v<T, float>) out << v << 'f';
-            else if constexpr (std::is_same_v<T, double>) out << v << 'd';
-            else if constexpr (std::is_same_v<T, std::string>) out << '"' << v << '"';
-            else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> || std::is_same_v<T, std::vector<std::string>>) {
+            if constexpr (std::is_same_v<T, std::monostate>)
+                out << "null";
+            else if constexpr (std::is_same_v<T, bool>)
+                out << (v ? "true" : "false");
+            else if constexpr (std::is_same_v<T, std::int32_t>)
+                out << v;
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                out << v << 'L';
+            else if constexpr (std::is_same_v<T, float>)
+                out << v << 'f';
+            else if constexpr (std::is_same_v<T, double>)
+                out << v << 'd';
+            else if constexpr (std::is_same_v<T, std::string>)
+                out << '"' << v << '"';
+            else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> ||
+                               std::is_same_v<T, std::vector<std::string>>) {
                 out << '[';
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (i) out << ", ";
-                    if constexpr (std::is_same_v<T, std::vector<std::string>>) out << '"' << v[i] << '"';
-                    else out << v[i];
+                    if constexpr (std::is_same_v<T, std::vector<std::string>>)
+                        out << '"' << v[i] << '"';
+                    else
+                        out << v[i];
                 }
                 out << ']';
             } else {
@@ -66,7 +96,8 @@ std::string JavaValue::ToString() const {
 }
 
 AndroidJavaException::AndroidJavaException(std::string javaClassName, std::string message, std::string javaStackTrace)
-    : Exception(javaClassName + ": " + message), javaClassName_(std::move(javaClassName)),
+    : Exception(javaClassName + ": " + message),
+      javaClassName_(std::move(javaClassName)),
       javaStackTrace_(std::move(javaStackTrace)) {
     source_ = "native";
 }

@@ -68,7 +68,8 @@ std::vector<NativeCall> StandInObject::Calls() const {
 
 int StandInObject::CallCount(const std::string& member) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const NativeCall& c) { return c.member == member; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const NativeCall& c) { return c.member == member; }));
 }
 
 std::optional<NativeCall> StandInObject::LastCall(const std::string& member) const {
@@ -137,8 +138,9 @@ void StandInObject::DispatchSet(NativeCall::Kind kind, const std::string& field,
     const JavaType type = it->second.IsNull() ? JavaType::Object : it->second.Type();
     if (!Fits(value, type) && !(it->second.IsNull() && value.Type() == JavaType::Object))
         throw AndroidJavaException("java.lang.NoSuchFieldError", "field '" + field + "' of class " + className_ +
-                                                                      " is " + std::string(JavaTypeName(type)) +
-                                                                      ", not " + std::string(JavaTypeName(value.Type())));
+                                                                     " is " + std::string(JavaTypeName(type)) +
+                                                                     ", not " +
+                                                                     std::string(JavaTypeName(value.Type())));
     it->second = value;
 }
 
@@ -159,7 +161,9 @@ bool StandInObject::ArgsAre(const JavaArgs& args, std::initializer_list<JavaType
     return true;
 }
 
-std::shared_ptr<StandInObject> StandInClass::OnNew(const JavaArgs&) { return std::make_shared<StandInObject>(ClassName()); }
+std::shared_ptr<StandInObject> StandInClass::OnNew(const JavaArgs&) {
+    return std::make_shared<StandInObject>(ClassName());
+}
 
 // ---- helpers -------------------------------------------------------------------------------------------
 
@@ -167,7 +171,8 @@ JavaValue InvokeProxy(const JavaValue& proxyArgument, const std::string& method,
     auto p = proxyArgument.Get<NativeHandlePtr>();
     auto proxy = p ? std::dynamic_pointer_cast<StandInProxy>(*p) : nullptr;
     if (!proxy)
-        throw AndroidJavaException("java.lang.ClassCastException", proxyArgument.ToString() + " is not a callback proxy");
+        throw AndroidJavaException("java.lang.ClassCastException",
+                                   proxyArgument.ToString() + " is not a callback proxy");
     return proxy->Proxy()->Invoke(method, args);
 }
 
@@ -281,8 +286,7 @@ NativeHandlePtr StandInBridge::NewObject(const std::string& className, const Jav
     if (auto p = made.Get<NativeHandlePtr>()) return *p;
     auto instance = standIn->OnNew(args);
     if (!instance)
-        throw AndroidJavaException("java.lang.NoSuchMethodError",
-                                   "no constructor " + className + ArgTypes(args));
+        throw AndroidJavaException("java.lang.NoSuchMethodError", "no constructor " + className + ArgTypes(args));
     return instance;
 }
 
@@ -293,9 +297,10 @@ StandInObject& StandInBridge::Target(const NativeHandlePtr& target, bool isStati
                                    "'" + member + "': the handle does not belong to this bridge");
     const bool isClass = dynamic_cast<StandInClass*>(object) != nullptr;
     if (isStatic != isClass)
-        throw AndroidJavaException("java.lang.NoSuchMethodError",
-                                   std::string(isStatic ? "static " : "instance ") + "member '" + member +
-                                       "' asked of " + (isClass ? "the class " : "an object of ") + object->ClassName());
+        throw AndroidJavaException("java.lang.NoSuchMethodError", std::string(isStatic ? "static " : "instance ") +
+                                                                      "member '" + member + "' asked of " +
+                                                                      (isClass ? "the class " : "an object of ") +
+                                                                      object->ClassName());
     return *object;
 }
 
@@ -310,23 +315,23 @@ JavaValue StandInBridge::CallMethod(const NativeHandlePtr& target, bool isStatic
     RecordBridge(NativeCall{kind, object.ClassName(), method, args, std::this_thread::get_id()});
     JavaValue result = object.DispatchCall(kind, method, args);
     if (!Fits(result, returnType))
-        throw AndroidJavaException("java.lang.NoSuchMethodError",
-                                   "method '" + method + ArgTypes(args) + "' of " + object.ClassName() + " returns " +
-                                       std::string(JavaTypeName(result.Type())) + ", not " +
-                                       std::string(JavaTypeName(returnType)));
+        throw AndroidJavaException("java.lang.NoSuchMethodError", "method '" + method + ArgTypes(args) + "' of " +
+                                                                      object.ClassName() + " returns " +
+                                                                      std::string(JavaTypeName(result.Type())) +
+                                                                      ", not " + std::string(JavaTypeName(returnType)));
     return result;
 }
 
-JavaValue StandInBridge::GetField(const NativeHandlePtr& target, bool isStatic, const std::string& field, JavaType type) {
+JavaValue StandInBridge::GetField(const NativeHandlePtr& target, bool isStatic, const std::string& field,
+                                  JavaType type) {
     StandInObject& object = Target(target, isStatic, field);
     const auto kind = isStatic ? NativeCall::Kind::GetStatic : NativeCall::Kind::Get;
     RecordBridge(NativeCall{kind, object.ClassName(), field, {}, std::this_thread::get_id()});
     JavaValue value = object.DispatchGet(kind, field);
     if (!Fits(value, type) || type == JavaType::Void)
-        throw AndroidJavaException("java.lang.NoSuchFieldError",
-                                   "field '" + field + "' of " + object.ClassName() + " is " +
-                                       std::string(JavaTypeName(value.Type())) + ", not " +
-                                       std::string(JavaTypeName(type)));
+        throw AndroidJavaException("java.lang.NoSuchFieldError", "field '" + field + "' of " + object.ClassName() +
+                                                                     " is " + std::string(JavaTypeName(value.Type())) +
+                                                                     ", not " + std::string(JavaTypeName(type)));
     return value;
 }
 
@@ -432,7 +437,8 @@ protected:
 
 class WindowManagerStandIn : public StandInObject {
 public:
-    WindowManagerStandIn() : StandInObject("android.view.WindowManager"), display_(std::make_shared<DisplayStandIn>()) {}
+    WindowManagerStandIn()
+        : StandInObject("android.view.WindowManager"), display_(std::make_shared<DisplayStandIn>()) {}
 
 protected:
     JavaValue OnCall(const std::string& method, const JavaArgs& args) override {
@@ -446,7 +452,8 @@ private:
 
 }  // namespace
 
-ActivityStandIn::ActivityStandIn() : StandInObject(kClassName), windowManager_(std::make_shared<WindowManagerStandIn>()) {}
+ActivityStandIn::ActivityStandIn()
+    : StandInObject(kClassName), windowManager_(std::make_shared<WindowManagerStandIn>()) {}
 
 JavaValue ActivityStandIn::OnCall(const std::string& method, const JavaArgs& args) {
     if (method == "getWindowManager" && args.empty()) return JavaValue::Object(windowManager_);

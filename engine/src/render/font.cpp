@@ -1,11 +1,11 @@
 #include "engine/render/font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
@@ -25,11 +25,15 @@ bool EnsureTtf() {
 
 int StyleBits(FontStyle style) {
     switch (style) {
-        case FontStyle::Bold: return TTF_STYLE_BOLD;
-        case FontStyle::Italic: return TTF_STYLE_ITALIC;
-        case FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        case FontStyle::Bold:
+            return TTF_STYLE_BOLD;
+        case FontStyle::Italic:
+            return TTF_STYLE_ITALIC;
+        case FontStyle::BoldAndItalic:
+            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
         case FontStyle::Normal:
-        default: return TTF_STYLE_NORMAL;
+        default:
+            return TTF_STYLE_NORMAL;
     }
 }
 
@@ -40,7 +44,8 @@ std::map<std::string, std::shared_ptr<Font>, std::less<>>& Builtins() {
 
 }  // namespace
 
-Font::Font(Key, std::vector<std::uint8_t> bytes, std::string fontName) : name(std::move(fontName)), bytes_(std::move(bytes)) {}
+Font::Font(Key, std::vector<std::uint8_t> bytes, std::string fontName)
+    : name(std::move(fontName)), bytes_(std::move(bytes)) {}
 
 Font::~Font() {
     if (TTF_WasInit() <= 0) return;

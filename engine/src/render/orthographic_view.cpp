@@ -41,8 +41,8 @@ Vector3 OrthographicView::ViewportToWorldPoint(Vector3 viewport) const {
 
 Vector3 OrthographicView::ScreenToViewportPoint(Vector3 screen) const {
     Rect pr = pixelRect();
-    return {pr.width != 0.0f ? (screen.x - pr.x) / pr.width : 0.0f, pr.height != 0.0f ? (screen.y - pr.y) / pr.height : 0.0f,
-            screen.z};
+    return {pr.width != 0.0f ? (screen.x - pr.x) / pr.width : 0.0f,
+            pr.height != 0.0f ? (screen.y - pr.y) / pr.height : 0.0f, screen.z};
 }
 
 Vector3 OrthographicView::ViewportToScreenPoint(Vector3 viewport) const {

@@ -38,7 +38,8 @@ void RenderSystem::Detach() {
 }
 
 RenderSystem* RenderSystem::Current() {
-    return gCurrent != nullptr && gCurrent->world_ != nullptr && gCurrent->world_ == World::Current() ? gCurrent : nullptr;
+    return gCurrent != nullptr && gCurrent->world_ != nullptr && gCurrent->world_ == World::Current() ? gCurrent
+                                                                                                      : nullptr;
 }
 
 int RenderSystem::AddCameraDrawer(CameraDrawer drawer) {

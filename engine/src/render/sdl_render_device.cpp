@@ -1,10 +1,10 @@
 #include "engine/render/sdl_render_device.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "software_raster.h"
 #include "texture_slots.h"
@@ -31,8 +31,8 @@ SDL_Rect ToSdl(const RectInt& r, int outputHeight) { return {r.x, outputHeight -
 
 struct SdlRenderDevice::Impl {
     struct TextureData {
-        SDL_Texture* texture = nullptr;   // renderer back end
-        std::vector<Color32> pixels;      // surface back end: rows bottom-up
+        SDL_Texture* texture = nullptr;  // renderer back end
+        std::vector<Color32> pixels;     // surface back end: rows bottom-up
     };
 
     Impl(std::string deviceName) : name(std::move(deviceName)), slots(name) {}
@@ -139,7 +139,8 @@ TextureHandle SdlRenderDevice::CreateTexture(const TextureDesc& desc) {
         SDL_CreateTexture(impl_->renderer, kDeviceFormat, SDL_TEXTUREACCESS_STREAMING, desc.width, desc.height);
     if (tex == nullptr) {
         Debug::LogError("RenderDevice (" + impl_->name + ") CreateTexture: cannot create texture \"" + desc.name +
-                        "\" of " + std::to_string(desc.width) + " x " + std::to_string(desc.height) + ": " + SDL_GetError());
+                        "\" of " + std::to_string(desc.width) + " x " + std::to_string(desc.height) + ": " +
+                        SDL_GetError());
         return {};
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -155,8 +156,9 @@ void SdlRenderDevice::UpdateTexture(TextureHandle texture, const RectInt& area, 
     if (slot == nullptr || !render_detail::CheckUpload(impl_->name, slot->desc, area, pixels, stride)) return;
     if (impl_->raster) {
         for (int row = 0; row < area.height; ++row) {
-            std::memcpy(slot->payload.pixels.data() + static_cast<std::size_t>(area.y + row) * slot->desc.width + area.x,
-                        pixels.data() + static_cast<std::size_t>(row) * stride, sizeof(Color32) * area.width);
+            std::memcpy(
+                slot->payload.pixels.data() + static_cast<std::size_t>(area.y + row) * slot->desc.width + area.x,
+                pixels.data() + static_cast<std::size_t>(row) * stride, sizeof(Color32) * area.width);
         }
         return;
     }
@@ -244,7 +246,8 @@ void SdlRenderDevice::Execute(const DrawList& list) {
                            static_cast<int>(std::lround(item.source.height))};
         const Vector2 bl = item.quad[0], br = item.quad[1], tr = item.quad[2], tl = item.quad[3];
         // Upright rectangle, possibly mirrored: the source's x axis along screen x, its y axis along y.
-        const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.x != br.x && bl.y != tl.y;
+        const bool upright =
+            bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.x != br.x && bl.y != tl.y;
         if (upright) {
             const float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
             const float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);

@@ -58,10 +58,10 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* src, int n, bool tinted, st
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i alphaOn = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     // Tint as 16-bit lanes r, g, b, a for two pixels.
-    const __m128i tint = _mm_set_epi16(static_cast<short>(tga >> 16), static_cast<short>(trb >> 16),
-                                       static_cast<short>(tga & 0xFF), static_cast<short>(trb & 0xFF),
-                                       static_cast<short>(tga >> 16), static_cast<short>(trb >> 16),
-                                       static_cast<short>(tga & 0xFF), static_cast<short>(trb & 0xFF));
+    const __m128i tint =
+        _mm_set_epi16(static_cast<short>(tga >> 16), static_cast<short>(trb >> 16), static_cast<short>(tga & 0xFF),
+                      static_cast<short>(trb & 0xFF), static_cast<short>(tga >> 16), static_cast<short>(trb >> 16),
+                      static_cast<short>(tga & 0xFF), static_cast<short>(trb & 0xFF));
     auto div255 = [&](__m128i t) {
         t = _mm_add_epi16(t, c128);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
@@ -86,10 +86,12 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* src, int n, bool tinted, st
         __m128i a16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
         const __m128i aLo = _mm_unpacklo_epi32(a16, a16), aHi = _mm_unpackhi_epi32(a16, a16);
         const __m128i s2 = _mm_or_si128(sv, alphaOn);  // alpha lane 255: result a + d.a * (255 - a) / 255
-        const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s2, zero), aLo),
-                                                _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(c255, aLo))));
-        const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s2, zero), aHi),
-                                                _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(c255, aHi))));
+        const __m128i lo =
+            div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s2, zero), aLo),
+                                 _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(c255, aLo))));
+        const __m128i hi =
+            div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s2, zero), aHi),
+                                 _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(c255, aHi))));
         _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -153,7 +155,8 @@ void DrawSpan(const Span& s, const Source* src, int sx0, int sx1, int sy0, int s
         }
         for (int i = 0; i < s.count; i += kChunk) {
             const int n = std::min(kChunk, s.count - i);
-            for (int k = 0; k < n; ++k, tx += s.dtx) buf[k] = line[std::clamp(static_cast<int>(tx >> 16), sx0, sx1 - 1)];
+            for (int k = 0; k < n; ++k, tx += s.dtx)
+                buf[k] = line[std::clamp(static_cast<int>(tx >> 16), sx0, sx1 - 1)];
             BlendRow(d + i, buf, n, tinted, trb, tga);
         }
         return;

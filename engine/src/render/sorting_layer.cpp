@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
@@ -43,7 +44,8 @@ void Store(std::vector<std::string> names, std::string_view sourceName) {
     }
     auto it = std::find(clean.begin(), clean.end(), "Default");
     if (it == clean.end()) {
-        Debug::LogError("SortingLayers: \"" + std::string(sourceName) + "\" has no \"Default\" layer; it is added first");
+        Debug::LogError("SortingLayers: \"" + std::string(sourceName) +
+                        "\" has no \"Default\" layer; it is added first");
         clean.insert(clean.begin(), "Default");
         it = clean.begin();
     }
@@ -64,9 +66,7 @@ Registry& Loaded() {
 
 }  // namespace
 
-std::filesystem::path SortingLayer::DefaultFile() {
-    return Resources::ContentRoot() / "SortingLayers.json";
-}
+std::filesystem::path SortingLayer::DefaultFile() { return Resources::ContentRoot() / "SortingLayers.json"; }
 
 void SortingLayer::SetLayerNames(const std::vector<std::string>& names) {
     Store(names, "SetLayerNames");

@@ -1,11 +1,11 @@
 #include "engine/render/text.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "engine/log/log.h"
 
@@ -169,8 +169,8 @@ int TextGenerator::BestFitSize(std::string_view utf8, const TextSettings& settin
 
 TextLayout TextGenerator::Layout(std::string_view utf8, const TextSettings& settings) {
     if (!CheckFont(settings, "Layout")) return {};
-    int size = settings.resizeTextForBestFit ? BestFitSize(utf8, settings)
-                                             : std::clamp(settings.fontSize, 1, Font::kMaxSize);
+    int size =
+        settings.resizeTextForBestFit ? BestFitSize(utf8, settings) : std::clamp(settings.fontSize, 1, Font::kMaxSize);
     return LayoutAt(utf8, settings, size);
 }
 

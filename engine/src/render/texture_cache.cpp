@@ -40,7 +40,8 @@ TextureHandle TextureCache::Resolve(Texture2D& texture) {
     if (!handle.valid()) return {};
     Upload(texture, handle, {0, 0, texture.width(), texture.height()});
     texture.ClearDirtyRect();
-    entries_.emplace(texture.GetInstanceID(), Entry{texture.LifeToken(), handle, texture.layoutVersion(), texture.filterMode});
+    entries_.emplace(texture.GetInstanceID(),
+                     Entry{texture.LifeToken(), handle, texture.layoutVersion(), texture.filterMode});
     return handle;
 }
 

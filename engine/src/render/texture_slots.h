@@ -119,15 +119,14 @@ inline bool CheckUpload(const std::string& deviceName, const TextureDesc& desc, 
     bool inside = area.width > 0 && area.height > 0 && area.x >= 0 && area.y >= 0 &&
                   static_cast<long long>(area.x) + area.width <= desc.width &&
                   static_cast<long long>(area.y) + area.height <= desc.height;
-    bool enough = stride >= area.width &&
-                  static_cast<long long>(pixels.size()) >=
-                      static_cast<long long>(area.height - 1) * stride + area.width;
+    bool enough = stride >= area.width && static_cast<long long>(pixels.size()) >=
+                                              static_cast<long long>(area.height - 1) * stride + area.width;
     if (!inside || !enough) {
         Debug::LogError("RenderDevice (" + deviceName + ") UpdateTexture: area (" + std::to_string(area.x) + ", " +
-                        std::to_string(area.y) + ", " + std::to_string(area.width) + ", " + std::to_string(area.height) +
-                        ") with " + std::to_string(pixels.size()) + " pixels (stride " + std::to_string(stride) +
-                        ") does not fit texture \"" + desc.name + "\" of " + std::to_string(desc.width) + " x " +
-                        std::to_string(desc.height));
+                        std::to_string(area.y) + ", " + std::to_string(area.width) + ", " +
+                        std::to_string(area.height) + ") with " + std::to_string(pixels.size()) + " pixels (stride " +
+                        std::to_string(stride) + ") does not fit texture \"" + desc.name + "\" of " +
+                        std::to_string(desc.width) + " x " + std::to_string(desc.height));
         return false;
     }
     return true;

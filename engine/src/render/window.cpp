@@ -15,9 +15,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config) {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.width > 0 ? config.width : 1280, config.height > 0 ? config.height : 720,
-                                     flags);
+    SDL_Window* w =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config.width > 0 ? config.width : 1280, config.height > 0 ? config.height : 720, flags);
     if (w == nullptr) {
         Debug::LogError(std::string("SdlWindow: cannot create the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -74,10 +74,18 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(window_)) break;
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: FocusChanged.Invoke(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: FocusChanged.Invoke(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
-                case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    FocusChanged.Invoke(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    FocusChanged.Invoke(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPaused(false);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     Vector2Int s = size();
                     Screen::SetSize(s.x, s.y);
@@ -91,7 +99,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         default:

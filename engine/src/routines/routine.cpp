@@ -1,8 +1,9 @@
+#include "engine/routines/routine.h"
+
 #include <string>
 #include <string_view>
 
 #include "engine/log/log.h"
-#include "engine/routines/routine.h"
 
 namespace engine {
 

@@ -79,8 +79,8 @@ struct RoutineRunner::State {
         return &slot.entry;
     }
 
-    std::uint32_t Create(std::shared_ptr<Enumerator> enumerator, Routine* routine, RoutineOwner owner,
-                         std::string name, std::uint32_t parent) {
+    std::uint32_t Create(std::shared_ptr<Enumerator> enumerator, Routine* routine, RoutineOwner owner, std::string name,
+                         std::uint32_t parent) {
         std::uint32_t index;
         if (!freeSlots.empty()) {
             index = freeSlots.back();
@@ -120,8 +120,12 @@ struct RoutineRunner::State {
             case YieldValue::Kind::Nested:  // handled by the caller; never reaches here
                 e.wait = Wait::NextFrame;
                 break;
-            case YieldValue::Kind::EndOfFrame: e.wait = Wait::EndOfFrame; break;
-            case YieldValue::Kind::FixedStep: e.wait = Wait::FixedStep; break;
+            case YieldValue::Kind::EndOfFrame:
+                e.wait = Wait::EndOfFrame;
+                break;
+            case YieldValue::Kind::FixedStep:
+                e.wait = Wait::FixedStep;
+                break;
             case YieldValue::Kind::GameSeconds:
                 e.wait = Wait::GameTime;
                 e.until = Time::timeAsDouble() + SanitizedDelay(y.Seconds());
@@ -432,14 +436,22 @@ YieldValue::Kind RoutineRunner::WaitingFor(RoutineHandle handle) const {
     const State::Entry* e = state_->Resolve(handle.runner_, handle.index_, handle.generation_);
     if (e == nullptr || e->status != Status::Running) return YieldValue::Kind::Nothing;
     switch (e->wait) {
-        case Wait::NextFrame: return YieldValue::Kind::NextFrame;
-        case Wait::EndOfFrame: return YieldValue::Kind::EndOfFrame;
-        case Wait::FixedStep: return YieldValue::Kind::FixedStep;
-        case Wait::GameTime: return YieldValue::Kind::GameSeconds;
-        case Wait::RealTime: return YieldValue::Kind::RealSeconds;
-        case Wait::Condition: return YieldValue::Kind::Until;
-        case Wait::Async: return YieldValue::Kind::Async;
-        case Wait::Nested: return YieldValue::Kind::Nested;
+        case Wait::NextFrame:
+            return YieldValue::Kind::NextFrame;
+        case Wait::EndOfFrame:
+            return YieldValue::Kind::EndOfFrame;
+        case Wait::FixedStep:
+            return YieldValue::Kind::FixedStep;
+        case Wait::GameTime:
+            return YieldValue::Kind::GameSeconds;
+        case Wait::RealTime:
+            return YieldValue::Kind::RealSeconds;
+        case Wait::Condition:
+            return YieldValue::Kind::Until;
+        case Wait::Async:
+            return YieldValue::Kind::Async;
+        case Wait::Nested:
+            return YieldValue::Kind::Nested;
     }
     return YieldValue::Kind::Nothing;
 }
@@ -472,9 +484,15 @@ void RoutineRunner::RunUpdatePhase() {
         if (e.status != Status::Running || e.executing || frame <= e.waitFrame) continue;
         bool ready = false;
         switch (e.wait) {
-            case Wait::NextFrame: ready = true; break;
-            case Wait::GameTime: ready = gameTime + kTimeTolerance >= e.until; break;
-            case Wait::RealTime: ready = realTime + kTimeTolerance >= e.until; break;
+            case Wait::NextFrame:
+                ready = true;
+                break;
+            case Wait::GameTime:
+                ready = gameTime + kTimeTolerance >= e.until;
+                break;
+            case Wait::RealTime:
+                ready = realTime + kTimeTolerance >= e.until;
+                break;
             case Wait::Condition:
                 try {
                     ready = e.condition.condition() == e.condition.resumeWhen;
@@ -493,7 +511,8 @@ void RoutineRunner::RunUpdatePhase() {
                 break;
             case Wait::EndOfFrame:
             case Wait::FixedStep:
-            case Wait::Nested: break;
+            case Wait::Nested:
+                break;
         }
         if (ready) s.Advance(index);
     }

@@ -56,7 +56,9 @@ FieldContext ContentBuilder::Context(const std::string& objectPath, const std::s
     return ctx;
 }
 
-void ContentBuilder::AddScopeRoot(std::string name, GameObject& root) { scopeRoots_.emplace_back(std::move(name), root.id()); }
+void ContentBuilder::AddScopeRoot(std::string name, GameObject& root) {
+    scopeRoots_.emplace_back(std::move(name), root.id());
+}
 
 void ContentBuilder::Finish() {
     // Resolutions may queue more (none do today); run until empty.
@@ -102,7 +104,8 @@ Object* ContentBuilder::Resolve(const json& ref, std::string& error) const {
         auto* g = dynamic_cast<GameObject*>(w->Resolve(scopeRoots_[rootIndex].second));
         for (std::size_t i = 1; g != nullptr && i < path.size(); ++i) {
             const int child = path[i].get<int>();
-            g = child >= 0 && child < g->transform().childCount() ? &g->transform().GetChild(child)->gameObject() : nullptr;
+            g = child >= 0 && child < g->transform().childCount() ? &g->transform().GetChild(child)->gameObject()
+                                                                  : nullptr;
         }
         if (g == nullptr) {
             error = "the referenced object is not in the copy";
@@ -217,15 +220,21 @@ void ContentBuilder::ApplyTransform(GameObject& go, const json& node, const std:
 }
 
 void ContentBuilder::ApplyCommon(GameObject& go, const json& node, const std::string& where) {
-    if (node.contains("name") && !node["name"].is_string()) Error(where, "\"name\" must be a string");
-    else if (node.contains("name")) go.SetName(node["name"].get<std::string>());
+    if (node.contains("name") && !node["name"].is_string())
+        Error(where, "\"name\" must be a string");
+    else if (node.contains("name"))
+        go.SetName(node["name"].get<std::string>());
     if (node.contains("active")) {
-        if (node["active"].is_boolean()) go.SetActive(node["active"].get<bool>());
-        else Error(where, "\"active\" must be true or false, got " + JsonKindName(node["active"]));
+        if (node["active"].is_boolean())
+            go.SetActive(node["active"].get<bool>());
+        else
+            Error(where, "\"active\" must be true or false, got " + JsonKindName(node["active"]));
     }
     if (node.contains("tag")) {
-        if (node["tag"].is_string()) go.SetTag(node["tag"].get<std::string>());
-        else Error(where, "\"tag\" must be a string");
+        if (node["tag"].is_string())
+            go.SetTag(node["tag"].get<std::string>());
+        else
+            Error(where, "\"tag\" must be a string");
     }
     ApplyTransform(go, node, where);
 }
@@ -256,8 +265,10 @@ void ContentBuilder::AddComponents(GameObject& go, const json& list, const std::
         if (c == nullptr) continue;
         FieldContext ctx = Context(where, typeName);
         if (entry.contains("enabled")) {
-            if (!entry["enabled"].is_boolean()) ctx.Error("enabled", "expected a boolean, got " + JsonKindName(entry["enabled"]));
-            else if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(entry["enabled"].get<bool>());
+            if (!entry["enabled"].is_boolean())
+                ctx.Error("enabled", "expected a boolean, got " + JsonKindName(entry["enabled"]));
+            else if (auto* b = dynamic_cast<Behaviour*>(c))
+                b->SetEnabled(entry["enabled"].get<bool>());
         }
         if (entry.contains("fields")) type->ReadFields(*c, entry["fields"], ctx);
     }
@@ -295,14 +306,16 @@ GameObject* ContentBuilder::BuildNode(const json& node, Transform* parent, int s
     }
     std::string name = "GameObject";
     if (node.contains("name") && node["name"].is_string()) name = node["name"].get<std::string>();
-    const bool ui = node.contains("rectTransform") || (node.contains("ui") && node["ui"].is_boolean() && node["ui"].get<bool>());
+    const bool ui =
+        node.contains("rectTransform") || (node.contains("ui") && node["ui"].is_boolean() && node["ui"].get<bool>());
     GameObject* go = w->NewGameObject(name, ui ? TransformKind::Rect : TransformKind::Plain, sceneHandle);
     if (parent != nullptr) w->Attach(*go, parent);
     if (isFileRoot) AddScopeRoot(name, *go);
     for (auto it = node.begin(); it != node.end(); ++it) {
-        static const std::set<std::string> known = {"name", "active", "tag", "transform", "rectTransform", "ui",
-                                                    "components", "children", "comment"};
-        if (known.count(it.key()) == 0) Debug::LogWarning(file_ + ": '" + where + "': unknown key '" + it.key() + "' (ignored)");
+        static const std::set<std::string> known = {"name", "active",     "tag",      "transform", "rectTransform",
+                                                    "ui",   "components", "children", "comment"};
+        if (known.count(it.key()) == 0)
+            Debug::LogWarning(file_ + ": '" + where + "': unknown key '" + it.key() + "' (ignored)");
     }
     ApplyCommon(*go, node, where);
     if (node.contains("components")) AddComponents(*go, node["components"], where);
@@ -478,7 +491,8 @@ struct TreeWriter {
                 static std::set<std::string> warned;
                 const std::string name = ShortTypeName(typeid(*c));
                 if (warned.insert(name).second) {
-                    Debug::LogWarning("Instantiate: " + name + " is not a registered component type; copies leave it out.");
+                    Debug::LogWarning("Instantiate: " + name +
+                                      " is not a registered component type; copies leave it out.");
                 }
                 continue;
             }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "content_builder.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/scenes/scene.h"
 #include "engine/scenes/template.h"
+
+#include "content_builder.h"
 
 namespace engine {
 
@@ -96,8 +97,8 @@ bool Loadable(World& w, std::string_view name) {
         return false;
     }
     if (SceneFile(name).empty()) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because its file is missing: " +
-                        SceneResource(name) + ".json");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because its file is missing: " + SceneResource(name) + ".json");
         return false;
     }
     return true;

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
-#include "content_builder.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
+
+#include "content_builder.h"
 
 namespace engine {
 
@@ -41,7 +42,8 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
         if (it != cache.end()) return it->second;
     }
     if (!Resources::IsValidPath(resourcePath)) {
-        Debug::LogError("Template path refused (it must stay inside the content folder): '" + std::string(resourcePath) + "'");
+        Debug::LogError("Template path refused (it must stay inside the content folder): '" +
+                        std::string(resourcePath) + "'");
         return nullptr;
     }
     // Resolving also refuses (and logs) files whose real location is outside the content folder.

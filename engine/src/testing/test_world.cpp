@@ -20,7 +20,6 @@ std::filesystem::path MakeTempRoot() {
     return std::filesystem::path(buf.data());
 }
 
-
 }  // namespace
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)), deltaTime_(options_.deltaTime) {

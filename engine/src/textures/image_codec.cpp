@@ -1,7 +1,8 @@
 #include <cstring>
 
-#include "codec_internal.h"
 #include "engine/log/log.h"
+
+#include "codec_internal.h"
 
 namespace engine {
 
@@ -43,9 +44,7 @@ PngEncodeOptions DefaultPngEncodeOptions() {
     return options;
 }
 
-bool IsPngLibraryAvailable(PngLibrary library) {
-    return library == PngLibrary::Libpng || codec::SpngAvailable();
-}
+bool IsPngLibraryAvailable(PngLibrary library) { return library == PngLibrary::Libpng || codec::SpngAvailable(); }
 
 bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     if (DetectImageFileType(bytes) != ImageFileType::Png) {
@@ -64,8 +63,10 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& 
     ImageFileType t = DetectImageFileType(bytes);
     if (type != nullptr) *type = t;
     switch (t) {
-        case ImageFileType::Png: return DecodePng(bytes, out, error);
-        case ImageFileType::Jpeg: return DecodeJpeg(bytes, out, error);
+        case ImageFileType::Png:
+            return DecodePng(bytes, out, error);
+        case ImageFileType::Jpeg:
+            return DecodeJpeg(bytes, out, error);
         case ImageFileType::Unknown:
         default:
             error = bytes.empty() ? "no image data (0 bytes)" : "not a PNG or JPEG image";

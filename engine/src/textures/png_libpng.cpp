@@ -1,10 +1,10 @@
 // PNG through libpng.
-#include <png.h>
-
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include <png.h>
 
 #include "codec_internal.h"
 
@@ -81,11 +81,15 @@ void OnWarning(png_structp, png_const_charp) {}
 
 int FilterFlags(PngFilters filters) {
     switch (filters) {
-        case PngFilters::None: return PNG_FILTER_NONE;
-        case PngFilters::Sub: return PNG_FILTER_SUB;
-        case PngFilters::Up: return PNG_FILTER_UP;
+        case PngFilters::None:
+            return PNG_FILTER_NONE;
+        case PngFilters::Sub:
+            return PNG_FILTER_SUB;
+        case PngFilters::Up:
+            return PNG_FILTER_UP;
         case PngFilters::Adaptive:
-        default: return PNG_ALL_FILTERS;
+        default:
+            return PNG_ALL_FILTERS;
     }
 }
 

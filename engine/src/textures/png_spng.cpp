@@ -22,11 +22,15 @@ using CtxPtr = std::unique_ptr<spng_ctx, CtxDeleter>;
 
 int FilterChoice(PngFilters filters) {
     switch (filters) {
-        case PngFilters::None: return SPNG_DISABLE_FILTERING;
-        case PngFilters::Sub: return SPNG_FILTER_CHOICE_SUB;
-        case PngFilters::Up: return SPNG_FILTER_CHOICE_UP;
+        case PngFilters::None:
+            return SPNG_DISABLE_FILTERING;
+        case PngFilters::Sub:
+            return SPNG_FILTER_CHOICE_SUB;
+        case PngFilters::Up:
+            return SPNG_FILTER_CHOICE_UP;
         case PngFilters::Adaptive:
-        default: return SPNG_FILTER_CHOICE_ALL;
+        default:
+            return SPNG_FILTER_CHOICE_ALL;
     }
 }
 
@@ -100,7 +104,8 @@ std::vector<std::uint8_t> EncodePngSpng(int width, int height, std::span<const C
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     int r = spng_set_ihdr(ctx.get(), &ihdr);
-    if (r == 0) r = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    if (r == 0)
+        r = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int row = height - 1; r == 0 && row >= 0; --row) {
         r = spng_encode_row(ctx.get(), rowsBottomUp.data() + static_cast<std::size_t>(row) * width, rowBytes);
@@ -132,7 +137,8 @@ bool DecodePngSpng(std::span<const std::uint8_t>, Bitmap&, std::string& error) {
     return false;
 }
 
-std::vector<std::uint8_t> EncodePngSpng(int, int, std::span<const Color32>, const PngEncodeOptions&, std::string& error) {
+std::vector<std::uint8_t> EncodePngSpng(int, int, std::span<const Color32>, const PngEncodeOptions&,
+                                        std::string& error) {
     error = "libspng is not built in";
     return {};
 }

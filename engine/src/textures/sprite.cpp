@@ -18,8 +18,9 @@ std::string RectText(const Rect& r) {
 }
 }  // namespace
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
-                                       std::uint32_t /*extrude*/, SpriteMeshType /*meshType*/, Vector4 border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, std::uint32_t /*extrude*/, SpriteMeshType /*meshType*/,
+                                       Vector4 border) {
     if (!texture) {
         Debug::LogError("Sprite.Create: the texture is null");
         return nullptr;
@@ -28,10 +29,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     const float h = static_cast<float>(texture->height());
     bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
                   std::isfinite(rect.height) && std::isfinite(pivot.x) && std::isfinite(pivot.y);
-    if (!finite || rect.width <= 0.0f || rect.height <= 0.0f || rect.x < 0.0f || rect.y < 0.0f ||
-        rect.xMax() > w || rect.yMax() > h) {
-        Debug::LogError("Sprite.Create: rectangle " + RectText(rect) + " does not lie inside texture \"" + texture->name +
-                        "\" of " + std::to_string(texture->width()) + " x " + std::to_string(texture->height()));
+    if (!finite || rect.width <= 0.0f || rect.height <= 0.0f || rect.x < 0.0f || rect.y < 0.0f || rect.xMax() > w ||
+        rect.yMax() > h) {
+        Debug::LogError("Sprite.Create: rectangle " + RectText(rect) + " does not lie inside texture \"" +
+                        texture->name + "\" of " + std::to_string(texture->width()) + " x " +
+                        std::to_string(texture->height()));
         return nullptr;
     }
     if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit)) {
@@ -44,7 +46,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
 }
 
 Sprite::Sprite(Key, std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit, Vector4 border)
-    : texture_(std::move(texture)), rect_(rect), normalizedPivot_(pivot), pixelsPerUnit_(pixelsPerUnit), border_(border) {}
+    : texture_(std::move(texture)),
+      rect_(rect),
+      normalizedPivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit),
+      border_(border) {}
 
 Bounds Sprite::bounds() const {
     Vector2 size = worldSize();

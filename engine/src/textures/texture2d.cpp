@@ -19,7 +19,8 @@ std::uint64_t NextTextureId() {
 bool ValidSize(int w, int h) { return w >= 1 && h >= 1 && w <= Texture2D::kMaxSize && h <= Texture2D::kMaxSize; }
 
 std::string RectText(int x, int y, int w, int h) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) + ")";
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) +
+           ")";
 }
 
 }  // namespace
@@ -88,8 +89,9 @@ bool Texture2D::CheckBlock(const char* what, int x, int y, int w, int h) const {
     bool ok = w >= 0 && h >= 0 && x >= 0 && y >= 0 && static_cast<long long>(x) + w <= width_ &&
               static_cast<long long>(y) + h <= height_;
     if (!ok) {
-        Debug::LogError(std::string("Texture2D.") + what + ": block " + RectText(x, y, w, h) + " lies outside texture " +
-                        DisplayName() + " of " + std::to_string(width_) + " x " + std::to_string(height_));
+        Debug::LogError(std::string("Texture2D.") + what + ": block " + RectText(x, y, w, h) +
+                        " lies outside texture " + DisplayName() + " of " + std::to_string(width_) + " x " +
+                        std::to_string(height_));
     }
     return ok;
 }
@@ -270,8 +272,8 @@ bool Texture2D::Reinitialize(int width, int height) { return Reinitialize(width,
 
 bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool hasMipMap) {
     if (!ValidSize(width, height)) {
-        Debug::LogError("Texture2D.Reinitialize: invalid size " + std::to_string(width) + " x " + std::to_string(height) +
-                        " for texture " + DisplayName());
+        Debug::LogError("Texture2D.Reinitialize: invalid size " + std::to_string(width) + " x " +
+                        std::to_string(height) + " for texture " + DisplayName());
         return false;
     }
     format_ = format;
@@ -291,8 +293,8 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool h
 bool Texture2D::ReplaceContent(int width, int height, TextureFormat format, std::vector<Color32> pixels) {
     if (!ValidSize(width, height) ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        Debug::LogError("Texture2D: cannot take " + std::to_string(pixels.size()) + " pixels as " + std::to_string(width) +
-                        " x " + std::to_string(height) + " for texture " + DisplayName());
+        Debug::LogError("Texture2D: cannot take " + std::to_string(pixels.size()) + " pixels as " +
+                        std::to_string(width) + " x " + std::to_string(height) + " for texture " + DisplayName());
         return false;
     }
     bool sameLayout = width == width_ && height == height_ && format == format_;

@@ -46,8 +46,10 @@ void ReadSettings(const Json& j, SpriteSettings& s, const FieldContext& ctx) {
         } else if (key == "pixelsPerUnit") {
             float ppu = s.pixelsPerUnit;
             if (FieldCodec<float>::Read(v, ppu, ctx, key)) {
-                if (ppu > 0.0f) s.pixelsPerUnit = ppu;
-                else ctx.Error(key, "must be positive");
+                if (ppu > 0.0f)
+                    s.pixelsPerUnit = ppu;
+                else
+                    ctx.Error(key, "must be positive");
             }
         } else if (key == "rect") {
             s.hasRect = FieldCodec<Rect>::Read(v, s.rect, ctx, key);
@@ -65,10 +67,11 @@ void ReadSettings(const Json& j, SpriteSettings& s, const FieldContext& ctx) {
             }
             if (!found) ctx.Error(key, "expected \"Point\", \"Bilinear\" or \"Trilinear\"");
         } else if (key == "wrapMode") {
-            static const std::pair<const char*, TextureWrapMode> names[] = {{"Repeat", TextureWrapMode::Repeat},
-                                                                             {"Clamp", TextureWrapMode::Clamp},
-                                                                             {"Mirror", TextureWrapMode::Mirror},
-                                                                             {"MirrorOnce", TextureWrapMode::MirrorOnce}};
+            static const std::pair<const char*, TextureWrapMode> names[] = {
+                {"Repeat", TextureWrapMode::Repeat},
+                {"Clamp", TextureWrapMode::Clamp},
+                {"Mirror", TextureWrapMode::Mirror},
+                {"MirrorOnce", TextureWrapMode::MirrorOnce}};
             bool found = false;
             for (const auto& [n, m] : names) {
                 if (v.is_string() && v.get<std::string>() == n) {
@@ -103,7 +106,8 @@ std::shared_ptr<Texture2D> LoadTextureNoLog(std::string_view path, std::string& 
     return tex;
 }
 
-std::shared_ptr<Sprite> MakeSprite(std::string_view path, const SpriteSettings& s, const std::shared_ptr<Texture2D>& tex) {
+std::shared_ptr<Sprite> MakeSprite(std::string_view path, const SpriteSettings& s,
+                                   const std::shared_ptr<Texture2D>& tex) {
     if (s.hasFilter) tex->filterMode = s.filter;
     if (s.hasWrap) tex->wrapMode = s.wrap;
     Rect rect = s.hasRect ? s.rect : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));

@@ -100,8 +100,10 @@ float CanvasScaler::ScaleWithScreenSizeFactor(Vector2 screenSize, Vector2 refere
     const float wr = sw / rw;
     const float hr = sh / rh;
     switch (mode) {
-        case ScreenMatchMode::Expand: return std::min(wr, hr);
-        case ScreenMatchMode::Shrink: return std::max(wr, hr);
+        case ScreenMatchMode::Expand:
+            return std::min(wr, hr);
+        case ScreenMatchMode::Shrink:
+            return std::max(wr, hr);
         case ScreenMatchMode::MatchWidthOrHeight:
         default: {
             const float logW = std::log2(wr);
@@ -122,13 +124,12 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenSize, float dpi) const {
             return d / 72.0f;
         }
         case ScaleMode::ConstantPixelSize:
-        default: return scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
+        default:
+            return scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
     }
 }
 
-void CanvasScaler::Handle() {
-    Handle({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
-}
+void CanvasScaler::Handle() { Handle({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}); }
 
 void CanvasScaler::Handle(Vector2 screenSize) {
     Canvas* canvas = GetComponent<Canvas>();

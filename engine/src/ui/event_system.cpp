@@ -49,7 +49,8 @@ void RaycastBatches(Vector2 point, const Canvas* only, std::vector<RaycastResult
             r.drawRank = (static_cast<long long>(bi) << 24) + static_cast<long long>(i);
             r.screenPosition = point;
             Vector3 world;
-            if (RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, point, cam, world)) r.worldPosition = world;
+            if (RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, point, cam, world))
+                r.worldPosition = world;
             if (cam != nullptr) r.distance = world.z - cam->transform().position().z;
             r.index = static_cast<float>(results.size());
             results.push_back(std::move(r));
@@ -187,7 +188,8 @@ PointerEventData* PointerInputModule::GetLastPointerEventData(int pointerId) con
 }
 
 bool PointerInputModule::IsPointerOverGameObject(int pointerId) const {
-    if (const PointerEventData* d = GetLastPointerEventData(pointerId); d != nullptr && d->pointerEnter.get() != nullptr) {
+    if (const PointerEventData* d = GetLastPointerEventData(pointerId);
+        d != nullptr && d->pointerEnter.get() != nullptr) {
         return true;
     }
     if (pointerId == kMouseLeftId) {
@@ -249,8 +251,8 @@ void PointerInputModule::ProcessPress(PointerEventData& pointerEvent, bool press
         }
         currentOverGo = pointerEvent.pointerCurrentRaycast.gameObject.get();
 
-        GameObject* newPressed =
-            ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
+        GameObject* newPressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+            currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
         if (newPressed == nullptr) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
 
         const double time = Time::unscaledTimeAsDouble();
@@ -267,14 +269,15 @@ void PointerInputModule::ProcessPress(PointerEventData& pointerEvent, bool press
 
         pointerEvent.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo);
         if (GameObject* drag = pointerEvent.pointerDrag.get()) {
-            ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, pointerEvent,
-                                                                     &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+            ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+                drag, pointerEvent, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
         }
     }
 
     if (released) {
         currentOverGo = pointerEvent.pointerCurrentRaycast.gameObject.get();
-        ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent.pointerPress.get(), pointerEvent, &IPointerUpHandler::OnPointerUp);
+        ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent.pointerPress.get(), pointerEvent,
+                                                  &IPointerUpHandler::OnPointerUp);
         GameObject* pointerUpHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
         GameObject* press = pointerEvent.pointerPress.get();
         if (press != nullptr && press == pointerUpHandler && pointerEvent.eligibleForClick) {
@@ -384,18 +387,21 @@ bool StandaloneInputModule::ProcessTouchEvents() {
         PointerEventData& data = *keep;
         data.Reset();
         const bool pressed = created || touch.phase == BaseInput::TouchPhase::Began;
-        const bool released = touch.phase == BaseInput::TouchPhase::Canceled || touch.phase == BaseInput::TouchPhase::Ended;
+        const bool released =
+            touch.phase == BaseInput::TouchPhase::Canceled || touch.phase == BaseInput::TouchPhase::Ended;
         if (created) data.position = touch.position;
         data.delta = pressed ? Vector2{} : touch.position - data.position;
         data.position = touch.position;
         data.button = PointerEventData::InputButton::Left;
         data.scrollDelta = {};
-        if (touch.phase == BaseInput::TouchPhase::Canceled) data.pointerCurrentRaycast.Clear();
-        else RaycastPointer(data);
+        if (touch.phase == BaseInput::TouchPhase::Canceled)
+            data.pointerCurrentRaycast.Clear();
+        else
+            RaycastPointer(data);
 
         const int id = touch.fingerId;
         ProcessPress(data, pressed, released, true);
-        if (!isActiveAndEnabled()) break;                      // a handler switched the module off
+        if (!isActiveAndEnabled()) break;                    // a handler switched the module off
         if (GetLastPointerEventData(id) != &data) continue;  // a handler reset the module
         if (!released) {
             ProcessMove(data);

@@ -181,12 +181,15 @@ void Image::PopulateDraw(UIDrawBuilder& builder) const {
     const auto sub = [&](float u0, float v0, float u1, float v1) {
         const Rect local{rect.x + u0 * rect.width, rect.y + v0 * rect.height, (u1 - u0) * rect.width,
                          (v1 - v0) * rect.height};
-        const Rect source{src.x + u0 * src.width, src.y + v0 * src.height, (u1 - u0) * src.width, (v1 - v0) * src.height};
+        const Rect source{src.x + u0 * src.width, src.y + v0 * src.height, (u1 - u0) * src.width,
+                          (v1 - v0) * src.height};
         if (local.width > 0.0f && local.height > 0.0f) builder.AddLocalQuad(space, tex, source, local, color);
     };
 
     switch (type_) {
-        case Type::Simple: sub(0, 0, 1, 1); return;
+        case Type::Simple:
+            sub(0, 0, 1, 1);
+            return;
         case Type::Sliced:
         case Type::Tiled: {
             const Vector4 border = s ? s->border() : Vector4{};
@@ -215,12 +218,14 @@ void Image::PopulateDraw(UIDrawBuilder& builder) const {
                     if (i == 1 && j == 1 && !fillCenter_) continue;
                     const Rect local{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                     const Rect source{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                    if (local.width > 0.0f && local.height > 0.0f) builder.AddLocalQuad(space, tex, source, local, color);
+                    if (local.width > 0.0f && local.height > 0.0f)
+                        builder.AddLocalQuad(space, tex, source, local, color);
                 }
             }
             return;
         }
-        case Type::Filled: break;
+        case Type::Filled:
+            break;
     }
 
     const float fill = fillAmount_;
@@ -231,20 +236,25 @@ void Image::PopulateDraw(UIDrawBuilder& builder) const {
     }
     switch (fillMethod_) {
         case FillMethod::Horizontal:
-            if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right)) sub(1.0f - fill, 0, 1, 1);
-            else sub(0, 0, fill, 1);
+            if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right))
+                sub(1.0f - fill, 0, 1, 1);
+            else
+                sub(0, 0, fill, 1);
             return;
         case FillMethod::Vertical:
-            if (fillOrigin_ == static_cast<int>(OriginVertical::Top)) sub(0, 1.0f - fill, 1, 1);
-            else sub(0, 0, 1, fill);
+            if (fillOrigin_ == static_cast<int>(OriginVertical::Top))
+                sub(0, 1.0f - fill, 1, 1);
+            else
+                sub(0, 0, 1, fill);
             return;
-        default: break;
+        default:
+            break;
     }
 
     // Radial fills: the visible sector is cut into rows one screen pixel high; each row's visible
     // part is one or two spans, drawn as exact sub-rectangles of the sprite.
     Vector2 centre{0.5f, 0.5f};  // in the rectangle's 0..1 space
-    float start = 0.0f;           // clockwise start angle, degrees
+    float start = 0.0f;          // clockwise start angle, degrees
     float sweep = 0.0f;
     float ccwStart = 0.0f;
     switch (fillMethod_) {

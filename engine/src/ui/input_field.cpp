@@ -69,8 +69,8 @@ bool IsLetter(char32_t c) {
 }
 char32_t ToUpper(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;   // Cyrillic а..я
-    if (c >= 0x450 && c <= 0x45F) return c - 80;   // ѐ..џ
+    if (c >= 0x430 && c <= 0x44F) return c - 32;  // Cyrillic а..я
+    if (c >= 0x450 && c <= 0x45F) return c - 80;  // ѐ..џ
     return c;
 }
 char32_t ToLower(char32_t c) {
@@ -103,7 +103,8 @@ char32_t InputField::Validate(CharacterValidation validation, const std::string&
     if (position > n) position = n;
     const char32_t before = position > 0 ? cps[static_cast<std::size_t>(position - 1)] : 0;
     switch (validation) {
-        case CharacterValidation::None: return c;
+        case CharacterValidation::None:
+            return c;
         case CharacterValidation::Integer:
         case CharacterValidation::Decimal: {
             const bool hasMinus = n > 0 && cps[0] == U'-';
@@ -171,7 +172,8 @@ std::string InputField::Filter(const std::string& value) const {
         if (characterValidation_ != CharacterValidation::None) {
             accepted = Validate(characterValidation_, current, static_cast<int>(out.size()), c);
         }
-        if (accepted != 0 && onValidateInput) accepted = onValidateInput(current, static_cast<int>(out.size()), accepted);
+        if (accepted != 0 && onValidateInput)
+            accepted = onValidateInput(current, static_cast<int>(out.size()), accepted);
         if (accepted == 0) continue;
         out.push_back(accepted);
         Append(current, accepted);
@@ -245,13 +247,15 @@ void InputField::EnforceContentType() {
             inputType_ = InputType::Password;
             characterValidation_ = CharacterValidation::Integer;
             break;
-        case ContentType::Custom: break;
+        case ContentType::Custom:
+            break;
     }
 }
 
 void InputField::SetLineType(LineType t) {
     lineType_ = t;
-    if (t != LineType::SingleLine && contentType_ != ContentType::Standard && contentType_ != ContentType::Autocorrected) {
+    if (t != LineType::SingleLine && contentType_ != ContentType::Standard &&
+        contentType_ != ContentType::Autocorrected) {
         contentType_ = ContentType::Custom;
     }
     SetText(text_);

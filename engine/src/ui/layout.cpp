@@ -46,19 +46,25 @@ float LayoutProperty(const RectTransform& rect, Get get, float defaultValue) {
 // LayoutUtility
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                     : LayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    const float pref = axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                                 : LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+    const float pref = axis == 0 ? LayoutProperty(
+                                       rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                                 : LayoutProperty(
+                                       rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
     return std::max(GetMinSize(rect, axis), pref);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                     : LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -245,7 +251,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     float minMaxLerp = 0.0f;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis)) {
-        minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
+        minMaxLerp =
+            Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
     }
     for (int i = 0; i < count; ++i) {
         const int index = reverseArrangement_ ? count - 1 - i : i;
@@ -307,7 +314,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     const int count = static_cast<int>(rectChildren_.size());
     int minRows = 0;
     if (constraint_ == Constraint::FixedColumnCount) {
-        minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
+        minRows =
+            static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
     } else if (constraint_ == Constraint::FixedRowCount) {
         minRows = constraintCount_;
     } else {
@@ -354,14 +362,14 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     } else {
         cellCountX = cellSize_.x + spacing_.x <= 0.0f
                          ? std::numeric_limits<int>::max()
-                         : std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding_.horizontal()) +
-                                                                    spacing_.x + 0.001f) /
-                                                                   (cellSize_.x + spacing_.x))));
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (width - static_cast<float>(padding_.horizontal()) + spacing_.x + 0.001f) /
+                                           (cellSize_.x + spacing_.x))));
         cellCountY = cellSize_.y + spacing_.y <= 0.0f
                          ? std::numeric_limits<int>::max()
-                         : std::max(1, static_cast<int>(std::floor((height - static_cast<float>(padding_.vertical()) +
-                                                                    spacing_.y + 0.001f) /
-                                                                   (cellSize_.y + spacing_.y))));
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (height - static_cast<float>(padding_.vertical()) + spacing_.y + 0.001f) /
+                                           (cellSize_.y + spacing_.y))));
     }
     const int cornerX = static_cast<int>(startCorner_) % 2;
     const int cornerY = static_cast<int>(startCorner_) / 2;
@@ -372,13 +380,15 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     if (startAxis_ == Axis::Horizontal) {
         cellsPerMainAxis = std::max(cellCountX, 1);
         actualCellCountX = std::clamp(cellCountX, 1, safeCount);
-        actualCellCountY = std::clamp(cellCountY, 1, static_cast<int>(std::ceil(static_cast<float>(count) /
-                                                                                  static_cast<float>(cellsPerMainAxis))));
+        actualCellCountY =
+            std::clamp(cellCountY, 1,
+                       static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     } else {
         cellsPerMainAxis = std::max(cellCountY, 1);
         actualCellCountY = std::clamp(cellCountY, 1, safeCount);
-        actualCellCountX = std::clamp(cellCountX, 1, static_cast<int>(std::ceil(static_cast<float>(count) /
-                                                                                  static_cast<float>(cellsPerMainAxis))));
+        actualCellCountX =
+            std::clamp(cellCountX, 1,
+                       static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     }
     const Vector2 requiredSpace{
         static_cast<float>(actualCellCountX) * cellSize_.x + static_cast<float>(actualCellCountX - 1) * spacing_.x,
@@ -410,8 +420,8 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int axis) {
     if (fit == FitMode::Unconstrained) return;
     RectTransform* rect = gameObject().rectTransform();
     if (rect == nullptr) return;
-    const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis)
-                                               : LayoutUtility::GetPreferredSize(*rect, axis);
+    const float size =
+        fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis) : LayoutUtility::GetPreferredSize(*rect, axis);
     rect->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 

@@ -37,10 +37,10 @@ struct BuilderOwner<TypeBuilder<T>> {
 
 const Names<TextAnchor>& AnchorNames() {
     static const Names<TextAnchor> n = {
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight},
     };
     return n;
@@ -55,13 +55,20 @@ bool ReadColorBlock(ColorBlock& out, const Json& j, const FieldContext& ctx, con
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const std::string f = field + "." + k;
-        if (k == "normalColor") ok = FieldCodec<Color>::Read(it.value(), out.normalColor, ctx, f) && ok;
-        else if (k == "highlightedColor") ok = FieldCodec<Color>::Read(it.value(), out.highlightedColor, ctx, f) && ok;
-        else if (k == "pressedColor") ok = FieldCodec<Color>::Read(it.value(), out.pressedColor, ctx, f) && ok;
-        else if (k == "selectedColor") ok = FieldCodec<Color>::Read(it.value(), out.selectedColor, ctx, f) && ok;
-        else if (k == "disabledColor") ok = FieldCodec<Color>::Read(it.value(), out.disabledColor, ctx, f) && ok;
-        else if (k == "colorMultiplier") ok = FieldCodec<float>::Read(it.value(), out.colorMultiplier, ctx, f) && ok;
-        else if (k == "fadeDuration") ok = FieldCodec<float>::Read(it.value(), out.fadeDuration, ctx, f) && ok;
+        if (k == "normalColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.normalColor, ctx, f) && ok;
+        else if (k == "highlightedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.highlightedColor, ctx, f) && ok;
+        else if (k == "pressedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.pressedColor, ctx, f) && ok;
+        else if (k == "selectedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.selectedColor, ctx, f) && ok;
+        else if (k == "disabledColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.disabledColor, ctx, f) && ok;
+        else if (k == "colorMultiplier")
+            ok = FieldCodec<float>::Read(it.value(), out.colorMultiplier, ctx, f) && ok;
+        else if (k == "fadeDuration")
+            ok = FieldCodec<float>::Read(it.value(), out.fadeDuration, ctx, f) && ok;
         else {
             ctx.Error(field, "unknown key '" + k + "'");
             ok = false;
@@ -98,8 +105,9 @@ void RegisterUiTypes() {
                     Names<RenderMode>{{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                       {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                       {"WorldSpace", RenderMode::WorldSpace}})
-            .Property<int>("sortingOrder", [](const Canvas& c) { return c.sortingOrder(); },
-                           [](Canvas& c, int v) { c.SetSortingOrder(v); })
+            .Property<int>(
+                "sortingOrder", [](const Canvas& c) { return c.sortingOrder(); },
+                [](Canvas& c, int v) { c.SetSortingOrder(v); })
             .Field("overrideSorting", &Canvas::overrideSorting_)
             .Field("sortingLayerName", &Canvas::sortingLayerName_)
             .Field("worldCamera", &Canvas::worldCamera_)
@@ -109,18 +117,20 @@ void RegisterUiTypes() {
     }
     {
         auto t = reg.Register<CanvasScaler>("CanvasScaler");
-        t.EnumField("uiScaleMode", &CanvasScaler::uiScaleMode_,
-                    Names<CanvasScaler::ScaleMode>{{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
-                                                   {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
-                                                   {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}})
+        t.EnumField(
+             "uiScaleMode", &CanvasScaler::uiScaleMode_,
+             Names<CanvasScaler::ScaleMode>{{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+                                            {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
+                                            {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}})
             .Field("referenceResolution", &CanvasScaler::referenceResolution_)
             .EnumField("screenMatchMode", &CanvasScaler::screenMatchMode_,
                        Names<CanvasScaler::ScreenMatchMode>{
                            {"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
                            {"Expand", CanvasScaler::ScreenMatchMode::Expand},
                            {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}})
-            .Property<float>("matchWidthOrHeight", [](const CanvasScaler& c) { return c.matchWidthOrHeight(); },
-                             [](CanvasScaler& c, float v) { c.SetMatchWidthOrHeight(v); })
+            .Property<float>(
+                "matchWidthOrHeight", [](const CanvasScaler& c) { return c.matchWidthOrHeight(); },
+                [](CanvasScaler& c, float v) { c.SetMatchWidthOrHeight(v); })
             .Field("scaleFactor", &CanvasScaler::scaleFactor_)
             .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit_)
             .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI_)
@@ -139,7 +149,8 @@ void RegisterUiTypes() {
     }
     {
         auto t = reg.Register<CanvasGroup>("CanvasGroup");
-        t.Property<float>("alpha", [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, float v) { g.SetAlpha(v); })
+        t.Property<float>(
+             "alpha", [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, float v) { g.SetAlpha(v); })
             .Field("interactable", &CanvasGroup::interactable_)
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
             .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_)
@@ -169,14 +180,16 @@ void RegisterUiTypes() {
                                                 {"Radial90", Image::FillMethod::Radial90},
                                                 {"Radial180", Image::FillMethod::Radial180},
                                                 {"Radial360", Image::FillMethod::Radial360}})
-            .Property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
-                             [](Image& i, float v) { i.SetFillAmount(v); })
+            .Property<float>(
+                "fillAmount", [](const Image& i) { return i.fillAmount(); },
+                [](Image& i, float v) { i.SetFillAmount(v); })
             .Field("fillClockwise", &Image::fillClockwise_)
             .Field("fillOrigin", &Image::fillOrigin_)
             .Field("fillCenter", &Image::fillCenter_)
             .Field("preserveAspect", &Image::preserveAspect_)
-            .Property<float>("pixelsPerUnitMultiplier", [](const Image& i) { return i.pixelsPerUnitMultiplier(); },
-                             [](Image& i, float v) { i.SetPixelsPerUnitMultiplier(v); })
+            .Property<float>(
+                "pixelsPerUnitMultiplier", [](const Image& i) { return i.pixelsPerUnitMultiplier(); },
+                [](Image& i, float v) { i.SetPixelsPerUnitMultiplier(v); })
             .Method("SetFillAmount", &Image::SetFillAmount)
             .Method("SetNativeSize", &Image::SetNativeSize);
     }
@@ -210,7 +223,8 @@ void RegisterUiTypes() {
                     if (!x.font_) return nullptr;
                     return x.fontPath_.empty() ? Json(x.font_->name) : Json(x.fontPath_);
                 })
-            .Property<int>("fontSize", [](const Text& x) { return x.fontSize(); }, [](Text& x, int v) { x.SetFontSize(v); })
+            .Property<int>(
+                "fontSize", [](const Text& x) { return x.fontSize(); }, [](Text& x, int v) { x.SetFontSize(v); })
             .EnumField("fontStyle", &Text::fontStyle_,
                        Names<FontStyle>{{"Normal", FontStyle::Normal},
                                         {"Bold", FontStyle::Bold},
@@ -362,9 +376,11 @@ void RegisterUiTypes() {
                                                    {"BottomToTop", Scrollbar::Direction::BottomToTop},
                                                    {"TopToBottom", Scrollbar::Direction::TopToBottom}})
             .Field("value", &Scrollbar::value_)
-            .Property<float>("size", [](const Scrollbar& s) { return s.size(); }, [](Scrollbar& s, float v) { s.SetSize(v); })
-            .Property<int>("numberOfSteps", [](const Scrollbar& s) { return s.numberOfSteps(); },
-                           [](Scrollbar& s, int v) { s.SetNumberOfSteps(v); })
+            .Property<float>(
+                "size", [](const Scrollbar& s) { return s.size(); }, [](Scrollbar& s, float v) { s.SetSize(v); })
+            .Property<int>(
+                "numberOfSteps", [](const Scrollbar& s) { return s.numberOfSteps(); },
+                [](Scrollbar& s, int v) { s.SetNumberOfSteps(v); })
             .Field("onValueChanged", &Scrollbar::onValueChanged)
             .Method("SetValue", &Scrollbar::SetValue);
     }
@@ -414,16 +430,17 @@ void RegisterUiTypes() {
                        Names<InputField::LineType>{{"SingleLine", InputField::LineType::SingleLine},
                                                    {"MultiLineSubmit", InputField::LineType::MultiLineSubmit},
                                                    {"MultiLineNewline", InputField::LineType::MultiLineNewline}})
-            .EnumField("characterValidation", &InputField::characterValidation_,
-                       Names<InputField::CharacterValidation>{
-                           {"None", InputField::CharacterValidation::None},
-                           {"Integer", InputField::CharacterValidation::Integer},
-                           {"Decimal", InputField::CharacterValidation::Decimal},
-                           {"Alphanumeric", InputField::CharacterValidation::Alphanumeric},
-                           {"Name", InputField::CharacterValidation::Name},
-                           {"EmailAddress", InputField::CharacterValidation::EmailAddress}})
-            .Property<int>("characterLimit", [](const InputField& x) { return x.characterLimit(); },
-                           [](InputField& x, int v) { x.characterLimit_ = v < 0 ? 0 : v; })
+            .EnumField(
+                "characterValidation", &InputField::characterValidation_,
+                Names<InputField::CharacterValidation>{{"None", InputField::CharacterValidation::None},
+                                                       {"Integer", InputField::CharacterValidation::Integer},
+                                                       {"Decimal", InputField::CharacterValidation::Decimal},
+                                                       {"Alphanumeric", InputField::CharacterValidation::Alphanumeric},
+                                                       {"Name", InputField::CharacterValidation::Name},
+                                                       {"EmailAddress", InputField::CharacterValidation::EmailAddress}})
+            .Property<int>(
+                "characterLimit", [](const InputField& x) { return x.characterLimit(); },
+                [](InputField& x, int v) { x.characterLimit_ = v < 0 ? 0 : v; })
             .Field("readOnly", &InputField::readOnly_)
             .Field("onValueChanged", &InputField::onValueChanged)
             .Field("onEndEdit", &InputField::onEndEdit)
@@ -435,7 +452,8 @@ void RegisterUiTypes() {
 
     // ---- layout ----
     const auto groupFields = [&](auto& t) {
-        t.Field("padding", &LayoutGroup::padding_).EnumField("childAlignment", &LayoutGroup::childAlignment_, AnchorNames());
+        t.Field("padding", &LayoutGroup::padding_)
+            .EnumField("childAlignment", &LayoutGroup::childAlignment_, AnchorNames());
         behaviourMethods(t);
     };
     const auto rowFields = [&](auto& t) {
@@ -470,12 +488,14 @@ void RegisterUiTypes() {
             .EnumField("startAxis", &GridLayoutGroup::startAxis_,
                        Names<GridLayoutGroup::Axis>{{"Horizontal", GridLayoutGroup::Axis::Horizontal},
                                                     {"Vertical", GridLayoutGroup::Axis::Vertical}})
-            .EnumField("constraint", &GridLayoutGroup::constraint_,
-                       Names<GridLayoutGroup::Constraint>{{"Flexible", GridLayoutGroup::Constraint::Flexible},
-                                                          {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                                                          {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
-            .Property<int>("constraintCount", [](const GridLayoutGroup& g) { return g.constraintCount(); },
-                           [](GridLayoutGroup& g, int v) { g.SetConstraintCount(v); });
+            .EnumField(
+                "constraint", &GridLayoutGroup::constraint_,
+                Names<GridLayoutGroup::Constraint>{{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                                                   {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                                                   {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
+            .Property<int>(
+                "constraintCount", [](const GridLayoutGroup& g) { return g.constraintCount(); },
+                [](GridLayoutGroup& g, int v) { g.SetConstraintCount(v); });
     }
     {
         auto t = reg.Register<LayoutElement>("LayoutElement");
@@ -503,8 +523,9 @@ void RegisterUiTypes() {
     {
         auto t = reg.Register<EventSystem>("EventSystem");
         t.Field("firstSelectedGameObject", &EventSystem::firstSelected_)
-            .Property<int>("pixelDragThreshold", [](const EventSystem& e) { return e.pixelDragThreshold(); },
-                           [](EventSystem& e, int v) { e.SetPixelDragThreshold(v); })
+            .Property<int>(
+                "pixelDragThreshold", [](const EventSystem& e) { return e.pixelDragThreshold(); },
+                [](EventSystem& e, int v) { e.SetPixelDragThreshold(v); })
             .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents_);
         behaviourMethods(t);
     }

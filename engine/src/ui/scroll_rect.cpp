@@ -140,16 +140,20 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         mx.x += delta.x;
         const float maxOffset = view.max.x - mx.x;
         const float minOffset = view.min.x - mn.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical_) {
         mn.y += delta.y;
         mx.y += delta.y;
         const float maxOffset = view.max.y - mx.y;
         const float minOffset = view.min.y - mn.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -296,7 +300,8 @@ float ScrollRect::NormalizedPositionAxis(int axis) const {
     UpdateBounds(view, contentBounds);
     const float cs = Get(contentBounds.size(), axis);
     const float vs = Get(view.size(), axis);
-    if (cs <= vs || Mathf::Approximately(cs, vs)) return Get(view.min, axis) > Get(contentBounds.min, axis) ? 1.0f : 0.0f;
+    if (cs <= vs || Mathf::Approximately(cs, vs))
+        return Get(view.min, axis) > Get(contentBounds.min, axis) ? 1.0f : 0.0f;
     return (Get(view.min, axis) - Get(contentBounds.min, axis)) / (cs - vs);
 }
 
@@ -406,10 +411,18 @@ void Scrollbar::UpdateDrag(Vector2 screenPosition) {
     const float remaining = parentSize * (1.0f - size_);
     if (remaining <= 0.0f) return;
     switch (direction_) {
-        case Direction::LeftToRight: Set(handleCorner.x / remaining, true); break;
-        case Direction::RightToLeft: Set(1.0f - handleCorner.x / remaining, true); break;
-        case Direction::BottomToTop: Set(handleCorner.y / remaining, true); break;
-        case Direction::TopToBottom: Set(1.0f - handleCorner.y / remaining, true); break;
+        case Direction::LeftToRight:
+            Set(handleCorner.x / remaining, true);
+            break;
+        case Direction::RightToLeft:
+            Set(1.0f - handleCorner.x / remaining, true);
+            break;
+        case Direction::BottomToTop:
+            Set(handleCorner.y / remaining, true);
+            break;
+        case Direction::TopToBottom:
+            Set(1.0f - handleCorner.y / remaining, true);
+            break;
     }
 }
 

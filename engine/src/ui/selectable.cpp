@@ -69,11 +69,20 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
             if (g == nullptr) return;
             Color c = colors_.normalColor;
             switch (state) {
-                case SelectionState::Highlighted: c = colors_.highlightedColor; break;
-                case SelectionState::Pressed: c = colors_.pressedColor; break;
-                case SelectionState::Selected: c = colors_.selectedColor; break;
-                case SelectionState::Disabled: c = colors_.disabledColor; break;
-                case SelectionState::Normal: break;
+                case SelectionState::Highlighted:
+                    c = colors_.highlightedColor;
+                    break;
+                case SelectionState::Pressed:
+                    c = colors_.pressedColor;
+                    break;
+                case SelectionState::Selected:
+                    c = colors_.selectedColor;
+                    break;
+                case SelectionState::Disabled:
+                    c = colors_.disabledColor;
+                    break;
+                case SelectionState::Normal:
+                    break;
             }
             g->CrossFadeColor(c * colors_.colorMultiplier, instant ? 0.0f : colors_.fadeDuration, true, true);
             return;
@@ -83,17 +92,27 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
             if (img == nullptr) return;
             std::shared_ptr<Sprite> s;
             switch (state) {
-                case SelectionState::Highlighted: s = spriteState_.highlightedSprite; break;
-                case SelectionState::Pressed: s = spriteState_.pressedSprite; break;
-                case SelectionState::Selected: s = spriteState_.selectedSprite; break;
-                case SelectionState::Disabled: s = spriteState_.disabledSprite; break;
-                case SelectionState::Normal: break;
+                case SelectionState::Highlighted:
+                    s = spriteState_.highlightedSprite;
+                    break;
+                case SelectionState::Pressed:
+                    s = spriteState_.pressedSprite;
+                    break;
+                case SelectionState::Selected:
+                    s = spriteState_.selectedSprite;
+                    break;
+                case SelectionState::Disabled:
+                    s = spriteState_.disabledSprite;
+                    break;
+                case SelectionState::Normal:
+                    break;
             }
             img->SetOverrideSprite(std::move(s));
             return;
         }
         case Transition::Animation:
-        case Transition::None: return;
+        case Transition::None:
+            return;
     }
 }
 
@@ -114,7 +133,8 @@ void Selectable::InstantClearState() {
         case Transition::SpriteSwap:
             if (Image* img = image()) img->SetOverrideSprite(nullptr);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -283,8 +303,10 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
     for (const Ref<Toggle>& o : others) {
         Toggle* t = o.get();
         if (t == nullptr || t == toggle) continue;
-        if (sendCallback) t->SetIsOn(false);
-        else t->SetIsOnWithoutNotify(false);
+        if (sendCallback)
+            t->SetIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
     }
 }
 
@@ -312,8 +334,10 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     for (const Ref<Toggle>& r : all) {
         Toggle* t = r.get();
         if (t == nullptr) continue;
-        if (sendCallback) t->SetIsOn(false);
-        else t->SetIsOnWithoutNotify(false);
+        if (sendCallback)
+            t->SetIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
     }
     allowSwitchOff_ = old;
 }

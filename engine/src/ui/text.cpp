@@ -32,9 +32,12 @@ bool ParseHexColor(const std::string& v, Color& out) {
         for (std::size_t k = i; k < i + 2; ++k) {
             const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(v[k])));
             int d = 0;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else
+                return false;
             b = b * 16 + d;
         }
         bytes[(i - 1) / 2] = b;
@@ -45,19 +48,20 @@ bool ParseHexColor(const std::string& v, Color& out) {
 }
 
 bool ParseColor(std::string v, Color& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') return ParseHexColor(v, out);
     struct Named {
         const char* name;
         const char* hex;
     };
     static const Named names[] = {
-        {"aqua", "#00ffff"},     {"black", "#000000"},     {"blue", "#0000ff"},   {"brown", "#a52a2a"},
-        {"cyan", "#00ffff"},     {"darkblue", "#0000a0"},  {"fuchsia", "#ff00ff"}, {"green", "#008000"},
-        {"grey", "#808080"},     {"gray", "#808080"},      {"lightblue", "#add8e6"}, {"lime", "#00ff00"},
-        {"magenta", "#ff00ff"},  {"maroon", "#800000"},    {"navy", "#000080"},   {"olive", "#808000"},
-        {"orange", "#ffa500"},   {"purple", "#800080"},    {"red", "#ff0000"},    {"silver", "#c0c0c0"},
-        {"teal", "#008080"},     {"white", "#ffffff"},     {"yellow", "#ffff00"},
+        {"aqua", "#00ffff"},    {"black", "#000000"},    {"blue", "#0000ff"},      {"brown", "#a52a2a"},
+        {"cyan", "#00ffff"},    {"darkblue", "#0000a0"}, {"fuchsia", "#ff00ff"},   {"green", "#008000"},
+        {"grey", "#808080"},    {"gray", "#808080"},     {"lightblue", "#add8e6"}, {"lime", "#00ff00"},
+        {"magenta", "#ff00ff"}, {"maroon", "#800000"},   {"navy", "#000080"},      {"olive", "#808000"},
+        {"orange", "#ffa500"},  {"purple", "#800080"},   {"red", "#ff0000"},       {"silver", "#c0c0c0"},
+        {"teal", "#008080"},    {"white", "#ffffff"},    {"yellow", "#ffff00"},
     };
     for (const Named& n : names) {
         if (v == n.name) return ParseHexColor(n.hex, out);
@@ -68,7 +72,7 @@ bool ParseColor(std::string v, Color& out) {
 struct Token {
     std::size_t begin;  // byte range in the source
     std::size_t end;
-    std::string name;   // "b", "i", "size", "color"
+    std::string name;  // "b", "i", "size", "color"
     std::string value;
     bool closing;
     bool matched = false;
@@ -103,7 +107,8 @@ RichText ParseRichText(const std::string& s) {
             if (!ParseColor(value, c)) continue;
         }
         if (name == "size" && !closing) {
-            if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+            if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
         }
         tokens.push_back({i, close + 1, name, value, closing});
         i = close;
@@ -135,8 +140,10 @@ RichText ParseRichText(const std::string& s) {
         const Token& t = tokens[k];
         if (!t.matched || t.closing) continue;
         if (visibleAt[k] != 0 || visibleAt[t.partner] != out.visible.size()) continue;
-        if (t.name == "b") out.bold = true;
-        else if (t.name == "i") out.italic = true;
+        if (t.name == "b")
+            out.bold = true;
+        else if (t.name == "i")
+            out.italic = true;
         else if (t.name == "color") {
             Color c;
             if (ParseColor(t.value, c)) out.color = c;
@@ -217,8 +224,10 @@ float Text::preferredHeight() const {
 void Text::PopulateDraw(UIDrawBuilder& builder) const {
     if (!font_ || text_.empty()) return;
     RichText rich;
-    if (supportRichText_) rich = ParseRichText(text_);
-    else rich.visible = text_;
+    if (supportRichText_)
+        rich = ParseRichText(text_);
+    else
+        rich.visible = text_;
     if (rich.visible.empty()) return;
     const Rect r = rectTransform().rect();
     if (r.width <= 0.0f || r.height <= 0.0f) return;
@@ -250,8 +259,8 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
     }
     const float tw = static_cast<float>(rendered.texture->width());
     const float th = static_cast<float>(rendered.texture->height());
-    const Rect local{r.x + static_cast<float>(rendered.offset.x) / scale, r.y + static_cast<float>(rendered.offset.y) / scale,
-                     tw / scale, th / scale};
+    const Rect local{r.x + static_cast<float>(rendered.offset.x) / scale,
+                     r.y + static_cast<float>(rendered.offset.y) / scale, tw / scale, th / scale};
     builder.AddLocalQuad(transform(), rendered.texture.get(), Rect{0, 0, tw, th}, local, c);
 }
 

@@ -147,8 +147,9 @@ private:
         b.canvas = &canvas;
         b.renderMode = overlay ? RenderMode::ScreenSpaceOverlay : root.renderMode_;
         b.sortingOrder = canvas.sortingOrder_;
-        b.sortingLayer = overlay ? 0 : SortingLayer::GetLayerValueFromName(canvas.sortingLayerName_.empty() ? "Default"
-                                                                                                             : canvas.sortingLayerName_);
+        b.sortingLayer = overlay ? 0
+                                 : SortingLayer::GetLayerValueFromName(
+                                       canvas.sortingLayerName_.empty() ? "Default" : canvas.sortingLayerName_);
         b.planeDistance = root.planeDistance_;
         if (root.renderMode_ == RenderMode::WorldSpace) {
             Camera* cam = root.worldCamera_.get();
@@ -161,7 +162,8 @@ private:
     static void Walk(GameObject& go, const Canvas& root, std::size_t batch, bool overlay, bool clipped, Rect clip,
                      std::vector<CanvasBatch>& batches) {
         if (!go.activeInHierarchy() || go.IsPendingDestroy()) return;
-        if (Canvas* own = EnabledCanvasOn(go); own != nullptr && own != batches[batch].canvas.get() && own->overrideSorting_) {
+        if (Canvas* own = EnabledCanvasOn(go);
+            own != nullptr && own != batches[batch].canvas.get() && own->overrideSorting_) {
             const std::size_t nested = NewBatch(*own, root, overlay, batches);
             WalkContent(go, root, nested, overlay, clipped, clip, batches);
             return;
@@ -169,8 +171,8 @@ private:
         WalkContent(go, root, batch, overlay, clipped, clip, batches);
     }
 
-    static void WalkContent(GameObject& go, const Canvas& root, std::size_t batch, bool overlay, bool clipped, Rect clip,
-                            std::vector<CanvasBatch>& batches) {
+    static void WalkContent(GameObject& go, const Canvas& root, std::size_t batch, bool overlay, bool clipped,
+                            Rect clip, std::vector<CanvasBatch>& batches) {
         const Mask* mask = nullptr;
         for (Mask* m : go.GetComponents<Mask>()) {
             if (m->MaskEnabled()) {

@@ -21,7 +21,8 @@ Vector2Int UiOutputSize(const RenderDevice& device);
 // ------------------------------------------------------------------------------------------------
 // UIDrawBuilder
 
-UIDrawBuilder::UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch, const OrthographicView* view)
+UIDrawBuilder::UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch,
+                             const OrthographicView* view)
     : textures_(textures), out_(out), batch_(batch), view_(view) {
     if (const Canvas* c = batch.canvas.get()) pixelScale_ = c->scaleFactor();
     if (batch.renderMode == RenderMode::WorldSpace && view != nullptr) {
@@ -124,7 +125,8 @@ void DrawGraphic(UIDrawBuilder& builder, const Graphic& g) {
     }
 }
 
-void DrawBatch(TextureCache* textures, const CanvasBatch& batch, DrawList& out, const OrthographicView* view = nullptr) {
+void DrawBatch(TextureCache* textures, const CanvasBatch& batch, DrawList& out,
+               const OrthographicView* view = nullptr) {
     UIDrawBuilder builder(textures, out, batch, view);
     for (std::size_t i = 0; i < batch.graphics.size(); ++i) {
         const Graphic* g = batch.graphics[i].get();
@@ -143,8 +145,8 @@ void EnsurePass(Vector2Int outputSize) {
 }
 }  // namespace
 
-void UIRenderer::CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera,
-                                  Vector2Int outputSize) {
+void UIRenderer::CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view,
+                                  const Camera& camera, Vector2Int outputSize) {
     EnsurePass(outputSize);
     for (const CanvasBatch& b : UIPass::Batches()) {
         const Canvas* canvas = b.canvas.get();

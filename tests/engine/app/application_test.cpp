@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/app/application.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/app/application.h"
+#include <gtest/gtest.h>
+
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
@@ -133,10 +134,10 @@ TEST_F(ApplicationTest, QuitAndOpenUrlAreRequestsTheDesktopRecords) {
 TEST_F(ApplicationTest, LocaleNamesMapToLanguages) {
     using engine::SystemLanguage;
     const std::pair<const char*, SystemLanguage> cases[] = {
-        {"ru_RU.UTF-8", SystemLanguage::Russian},   {"en_US", SystemLanguage::English},
-        {"pt-BR", SystemLanguage::Portuguese},      {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"ru_RU.UTF-8", SystemLanguage::Russian},     {"en_US", SystemLanguage::English},
+        {"pt-BR", SystemLanguage::Portuguese},        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
         {"zh_CN", SystemLanguage::ChineseSimplified}, {"nb_NO", SystemLanguage::Norwegian},
-        {"be_BY@latin", SystemLanguage::Belarusian}, {"HI", SystemLanguage::Hindi},
+        {"be_BY@latin", SystemLanguage::Belarusian},  {"HI", SystemLanguage::Hindi},
         {"xx_YY", SystemLanguage::Unknown},
     };
     for (const auto& [locale, language] : cases) EXPECT_EQ(Application::LanguageFromLocale(locale), language) << locale;

@@ -12,6 +12,7 @@
 #include "engine/scenes/template.h"
 #include "engine/testing/world_test.h"
 #include "engine/time/time.h"
+
 #include "tests/engine/testing/recorder.h"
 
 using namespace engine;
@@ -64,9 +65,9 @@ TEST_F(Lifecycle, CallsHappenInTheDocumentedOrder) {
              Make("C", &p->transform());
              tw.StepFrames(2);
          },
-         {"P.awake", "P.enable", "C.awake", "C.enable",                   // at creation
+         {"P.awake", "P.enable", "C.awake", "C.enable",                      // at creation
           "P.start", "C.start", "P.update", "C.update", "P.late", "C.late",  // frame 1
-          "P.update", "C.update", "P.late", "C.late"}},                     // frame 2
+          "P.update", "C.update", "P.late", "C.late"}},                      // frame 2
         {"object created in an inactive parent, activated later, then deactivated",
          [](TestWorld& tw) {
              GameObject* p = Make("P", nullptr, false);
@@ -149,7 +150,7 @@ TEST_F(Lifecycle, CallsHappenInTheDocumentedOrder) {
              tw.StepFrames(2);
          },
          {"A.awake", "A.enable", "A.start", "N.awake", "N.enable", "A.update", "A.late",  // frame 1
-          "N.start", "A.update", "N.update", "A.late", "N.late"}},                       // frame 2
+          "N.start", "A.update", "N.update", "A.late", "N.late"}},                        // frame 2
         {"a component destroying itself in awake gets no enable, only its destroy",
          [](TestWorld& tw) {
              RecorderLog::Actions()["A.awake"] = [](Behaviour& self) { Object::Destroy(&self); };
@@ -206,8 +207,8 @@ TEST_F(Lifecycle, AThrowingAwakeIsLoggedAndTheSiblingsStillRun) {
     RecorderLog::Recorded() = {"awake", "enable", "start"};
     Object::Instantiate(*tpl);
     StepFrames(1);
-    EXPECT_EQ(RecorderLog::Entries(),
-              (Lines{"A.awake", "A.enable", "B.awake", "B.enable", "C.awake", "C.enable", "A.start", "B.start", "C.start"}));
+    EXPECT_EQ(RecorderLog::Entries(), (Lines{"A.awake", "A.enable", "B.awake", "B.enable", "C.awake", "C.enable",
+                                             "A.start", "B.start", "C.start"}));
     const auto logs = tw().Logs();
     ASSERT_EQ(tw().CountLogs(LogType::Exception, "awake failed"), 1);
     for (const LogEntry& e : logs) {
@@ -416,8 +417,8 @@ TEST_F(Lifecycle, FixedUpdateRunsOncePerDueStepAfterStart) {
     Time::SetFixedDeltaTime(0.02f);
     tw().SetDeltaTime(0.05);  // 2.5 fixed steps per frame
     StepFrames(2);
-    EXPECT_EQ(RecorderLog::Entries(),
-              (Lines{"A.start@1", "A.fixed@1", "A.fixed@1", "A.update@1", "A.fixed@2", "A.fixed@2", "A.fixed@2", "A.update@2"}));
+    EXPECT_EQ(RecorderLog::Entries(), (Lines{"A.start@1", "A.fixed@1", "A.fixed@1", "A.update@1", "A.fixed@2",
+                                             "A.fixed@2", "A.fixed@2", "A.update@2"}));
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ protected:
 
 TEST_F(Startup, HooksRunOnceAtTheirPointAndAThrowingHookDoesNotStopTheOthers) {
     std::vector<std::string> ran;
-    StartupHooks::Register("test.before", StartupPhase::BeforeFirstScene, [&ran]() {
-        ran.push_back("before:" + SceneManager::GetActiveScene().name());
-    });
+    StartupHooks::Register("test.before", StartupPhase::BeforeFirstScene,
+                           [&ran]() { ran.push_back("before:" + SceneManager::GetActiveScene().name()); });
     StartupHooks::Register("test.bare", StartupPhase::AfterFirstScene, [&ran]() {
         ran.push_back("bare");
         throw BareException();
@@ -46,9 +45,8 @@ TEST_F(Startup, HooksRunOnceAtTheirPointAndAThrowingHookDoesNotStopTheOthers) {
         ran.push_back("engine");
         throw InvalidOperationException("engine failure");
     });
-    StartupHooks::Register("test.after", StartupPhase::AfterFirstScene, [&ran]() {
-        ran.push_back("after:" + SceneManager::GetActiveScene().name());
-    });
+    StartupHooks::Register("test.after", StartupPhase::AfterFirstScene,
+                           [&ran]() { ran.push_back("after:" + SceneManager::GetActiveScene().name()); });
     world().Boot("First");
     world().Boot("First");
     EXPECT_EQ(StartupHooks::Run(StartupPhase::AfterFirstScene), 0);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/crypto/crypto.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +11,8 @@ using engine::PaddingMode;
 
 Bytes FromHex(std::string_view hex) {
     Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return out;
 }
 Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
@@ -32,7 +33,13 @@ TEST(Md5, KnownDigestsAreLowerCaseHex) {
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(engine::Base64Encode(std::string_view(plain)), encoded);
@@ -56,14 +63,15 @@ TEST(Base64, MalformedTextIsAFailureNotACrash) {
 
 TEST(Aes, MatchesThePublishedVectors) {
     // FIPS-197 appendix C.3 (AES-256, one block, no padding).
-    Aes ecb(FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"), CipherMode::ECB, PaddingMode::None);
+    Aes ecb(FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"), CipherMode::ECB,
+            PaddingMode::None);
     const Bytes plain = FromHex("00112233445566778899aabbccddeeff");
     EXPECT_EQ(ecb.Encrypt(plain), FromHex("8ea2b7ca516745bfeafc49904b496089"));
     EXPECT_EQ(ecb.Decrypt(FromHex("8ea2b7ca516745bfeafc49904b496089")), plain);
 
     // SP 800-38A F.2.5 (AES-256 CBC, first block).
-    Aes cbc(FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"), CipherMode::CBC, PaddingMode::None,
-            FromHex("000102030405060708090a0b0c0d0e0f"));
+    Aes cbc(FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"), CipherMode::CBC,
+            PaddingMode::None, FromHex("000102030405060708090a0b0c0d0e0f"));
     EXPECT_EQ(cbc.Encrypt(FromHex("6bc1bee22e409f96e93d7e117393172a")), FromHex("f58c4c04d6e5f1ba779eabfb5f7bfbd6"));
 
     // PKCS #7 adds a whole block to a whole-block input; the first block is unchanged.

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/data/date_time.h"
 
 #include <charconv>
 #include <ctime>
 
-#include "engine/data/date_time.h"
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 
 namespace {
@@ -98,7 +99,8 @@ TEST(DateTime, TheBinaryStampHoldsTheUtcMomentWithTheLocalBit) {
 }
 
 TEST(DateTime, BinaryFormsOfEveryKindRoundTripAndInvalidOnesAreRefused) {
-    ScopedClock scoped(std::make_shared<FakeClock>(DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc), TimeSpan(1, 0, 0)));
+    ScopedClock scoped(
+        std::make_shared<FakeClock>(DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc), TimeSpan(1, 0, 0)));
     const DateTime utc(2020, 6, 1, 12, 0, 0, 0, DateTimeKind::Utc);
     EXPECT_EQ(utc.ToBinary(), static_cast<std::int64_t>(0x4000'0000'0000'0000ULL) + utc.Ticks());
     EXPECT_EQ(DateTime::FromBinary(utc.ToBinary()).Kind(), DateTimeKind::Utc);
@@ -108,7 +110,8 @@ TEST(DateTime, BinaryFormsOfEveryKindRoundTripAndInvalidOnesAreRefused) {
     EXPECT_EQ(DateTime::FromBinary(plain.ToBinary()).Kind(), DateTimeKind::Unspecified);
 
     EXPECT_FALSE(DateTime::TryFromBinary(DateTime::kMaxTicks + 1));
-    EXPECT_FALSE(DateTime::TryFromBinary(static_cast<std::int64_t>(0x8000'0000'0000'0000ULL | 0x3FFF'FFFF'FFFF'FFFFULL)));
+    EXPECT_FALSE(
+        DateTime::TryFromBinary(static_cast<std::int64_t>(0x8000'0000'0000'0000ULL | 0x3FFF'FFFF'FFFF'FFFFULL)));
     EXPECT_THROW(DateTime::FromBinary(DateTime::kMaxTicks + 1), engine::ArgumentException);
 }
 

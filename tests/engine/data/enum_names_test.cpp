@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/data/enum_names.h"
+
+#include <gtest/gtest.h>
 
 namespace sample {
 
@@ -36,9 +36,14 @@ TEST(EnumNames, NamesParseExactlyOrIgnoringCase) {
         std::optional<Scenes> expected;
     };
     const Case cases[] = {
-        {"MainMenu", false, Scenes::MainMenu}, {"mainmenu", false, std::nullopt}, {"mainmenu", true, Scenes::MainMenu},
-        {"MAINMENU", true, Scenes::MainMenu},  {"Album", false, Scenes::Gallery}, {"", true, std::nullopt},
-        {"2", true, std::nullopt},             {" MainMenu", true, std::nullopt},
+        {"MainMenu", false, Scenes::MainMenu},
+        {"mainmenu", false, std::nullopt},
+        {"mainmenu", true, Scenes::MainMenu},
+        {"MAINMENU", true, Scenes::MainMenu},
+        {"Album", false, Scenes::Gallery},
+        {"", true, std::nullopt},
+        {"2", true, std::nullopt},
+        {" MainMenu", true, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,7 +62,8 @@ TEST(EnumNames, AValueIsNamedByItsFirstEntryAndUnnamedValuesByNumber) {
 }
 
 TEST(EnumNames, ValuesAndNamesKeepDeclarationOrder) {
-    EXPECT_EQ(EnumNames<Language>::Values(), (std::vector<Language>{Language::None, Language::English, Language::Russian}));
+    EXPECT_EQ(EnumNames<Language>::Values(),
+              (std::vector<Language>{Language::None, Language::English, Language::Russian}));
     EXPECT_EQ(EnumNames<Scenes>::Names(),
               (std::vector<std::string_view>{"None", "InitScene", "MainMenu", "Gallery", "Album"}));
 }

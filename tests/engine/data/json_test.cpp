@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/data/json.h"
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
-#include "engine/data/json.h"
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 
 namespace sample {
@@ -17,7 +18,9 @@ struct Group {
     bool isMusicLike = false;
     float volume_multiplier = 1.0f;
     std::string name = "FX";
-    void Fields(engine::JsonMapper& m) { m("isMusicLike", isMusicLike)("volume_multiplier", volume_multiplier)("name", name); }
+    void Fields(engine::JsonMapper& m) {
+        m("isMusicLike", isMusicLike)("volume_multiplier", volume_multiplier)("name", name);
+    }
     bool operator==(const Group&) const = default;
 };
 
@@ -65,7 +68,8 @@ using sample::Settings;
 TEST(JsonMapper, MissingKeysKeepTheirValuesAndPresentOnesAreRead) {
     Settings s;
     engine::LogCapture log;
-    auto r = JsonUtility::FromJsonOverwrite(R"({"count": 3, "group": {"name": "VOICE"}, "unknown": 1})", s, "ProjectSettings");
+    auto r = JsonUtility::FromJsonOverwrite(R"({"count": 3, "group": {"name": "VOICE"}, "unknown": 1})", s,
+                                            "ProjectSettings");
     EXPECT_TRUE(r.Ok());
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.group.name, "VOICE");
@@ -147,7 +151,8 @@ TEST(JsonMapper, ValuesAreReadInEveryAcceptedForm) {
     EXPECT_EQ(s.big, -9007199254740993LL);
     EXPECT_EQ(s.version, 4294967295u);
     EXPECT_EQ(s.method, sample::Method::None);
-    EXPECT_EQ(s.methods, (std::vector<sample::Method>{sample::Method::None, sample::Method::Default, sample::Method::Tween}));
+    EXPECT_EQ(s.methods,
+              (std::vector<sample::Method>{sample::Method::None, sample::Method::Default, sample::Method::Tween}));
     EXPECT_EQ(s.plain, sample::Plain::Two);
     EXPECT_EQ(s.precise, -INFINITY);
     EXPECT_EQ(s.duration, 1.0f);

@@ -1,13 +1,15 @@
+#include "engine/data/xml.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/data/xml.h"
 #include "engine/log/log.h"
 
 namespace {
 
 TEST(Xml, LoadsADocumentAndReadsTextsAndAttributes) {
-    auto r = engine::Xml::Load("\xEF\xBB\xBF<texts><text key=\"hello\">Привет</text><text key=\"cdata\"><![CDATA[a < b]]></text></texts>",
-                               "LanguageText/Textrussian");
+    auto r = engine::Xml::Load(
+        "\xEF\xBB\xBF<texts><text key=\"hello\">Привет</text><text key=\"cdata\"><![CDATA[a < b]]></text></texts>",
+        "LanguageText/Textrussian");
     ASSERT_TRUE(r);
     auto first = r.document->child("texts").child("text");
     EXPECT_EQ(engine::Xml::Attribute(first, "key"), "hello");

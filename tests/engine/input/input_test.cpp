@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "engine/input/input.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
-#include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/log/log.h"
 
@@ -207,13 +207,20 @@ TEST(KeyCode, UsesTheGamesNumbering) {
         int value;
         const char* name;
     };
-    const Case cases[] = {{KeyCode::Escape, 27, "Escape"},     {KeyCode::Space, 32, "Space"},
-                          {KeyCode::Return, 13, "Return"},     {KeyCode::Backspace, 8, "Backspace"},
-                          {KeyCode::A, 97, "A"},               {KeyCode::Z, 122, "Z"},
-                          {KeyCode::Alpha0, 48, "Alpha0"},     {KeyCode::Alpha9, 57, "Alpha9"},
-                          {KeyCode::F1, 282, "F1"},            {KeyCode::F12, 293, "F12"},
-                          {KeyCode::UpArrow, 273, "UpArrow"},  {KeyCode::DownArrow, 274, "DownArrow"},
-                          {KeyCode::RightArrow, 275, "RightArrow"}, {KeyCode::LeftArrow, 276, "LeftArrow"},
+    const Case cases[] = {{KeyCode::Escape, 27, "Escape"},
+                          {KeyCode::Space, 32, "Space"},
+                          {KeyCode::Return, 13, "Return"},
+                          {KeyCode::Backspace, 8, "Backspace"},
+                          {KeyCode::A, 97, "A"},
+                          {KeyCode::Z, 122, "Z"},
+                          {KeyCode::Alpha0, 48, "Alpha0"},
+                          {KeyCode::Alpha9, 57, "Alpha9"},
+                          {KeyCode::F1, 282, "F1"},
+                          {KeyCode::F12, 293, "F12"},
+                          {KeyCode::UpArrow, 273, "UpArrow"},
+                          {KeyCode::DownArrow, 274, "DownArrow"},
+                          {KeyCode::RightArrow, 275, "RightArrow"},
+                          {KeyCode::LeftArrow, 276, "LeftArrow"},
                           {KeyCode::Mouse0, 323, "Mouse0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<int>(c.key), c.value) << c.name;
@@ -226,11 +233,13 @@ TEST(SdlInput, TranslatesSdlKeysToTheGamesCodes) {
         SDL_Keycode sdl;
         KeyCode key;
     };
-    const Case cases[] = {{SDLK_ESCAPE, KeyCode::Escape},   {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_a, KeyCode::A},
-                          {SDLK_z, KeyCode::Z},             {SDLK_0, KeyCode::Alpha0},       {SDLK_SPACE, KeyCode::Space},
-                          {SDLK_RETURN, KeyCode::Return},   {SDLK_BACKSPACE, KeyCode::Backspace},
-                          {SDLK_F1, KeyCode::F1},           {SDLK_F12, KeyCode::F12},        {SDLK_UP, KeyCode::UpArrow},
-                          {SDLK_LEFT, KeyCode::LeftArrow},  {SDLK_KP_5, KeyCode::Keypad5},   {SDLK_LSHIFT, KeyCode::LeftShift},
+    const Case cases[] = {{SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape},
+                          {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
+                          {SDLK_0, KeyCode::Alpha0},      {SDLK_SPACE, KeyCode::Space},
+                          {SDLK_RETURN, KeyCode::Return}, {SDLK_BACKSPACE, KeyCode::Backspace},
+                          {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},
+                          {SDLK_UP, KeyCode::UpArrow},    {SDLK_LEFT, KeyCode::LeftArrow},
+                          {SDLK_KP_5, KeyCode::Keypad5},  {SDLK_LSHIFT, KeyCode::LeftShift},
                           {SDLK_VOLUMEUP, KeyCode::None}};
     for (const auto& c : cases) EXPECT_EQ(SdlInput::TranslateKey(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }

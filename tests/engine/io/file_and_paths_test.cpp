@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/log/log.h"
+
 #include "temp_folder.h"
 
 using engine::LogType;
@@ -70,8 +71,10 @@ TEST(Paths, OverridesAreCreatedOnDemandAndResetRestoresTheXdgDefaults) {
     setenv("XDG_DATA_HOME", (folder / "xdg").c_str(), 1);
     engine::Paths::ResetForTests();
     EXPECT_EQ(engine::Paths::PersistentDataPath(), (folder / "xdg/zundapaint").string());
-    if (oldData) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldData)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     engine::Paths::ResetForTests();
 }
 

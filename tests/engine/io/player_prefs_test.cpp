@@ -1,13 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/io/player_prefs.h"
 
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/data/date_time.h"
 #include "engine/io/file.h"
-#include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
+
 #include "temp_folder.h"
 
 using engine::AtomicWriteStep;
@@ -124,7 +126,8 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesThePreviousFileWhole) {
 
     for (auto step : {AtomicWriteStep::Open, AtomicWriteStep::Write, AtomicWriteStep::Sync, AtomicWriteStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
-        engine::SetAtomicWriteFaultForTests([step](AtomicWriteStep s, const std::filesystem::path&) { return s == step; });
+        engine::SetAtomicWriteFaultForTests(
+            [step](AtomicWriteStep s, const std::filesystem::path&) { return s == step; });
         PlayerPrefs::SetString("state", "new");
         engine::LogCapture log;
         EXPECT_FALSE(PlayerPrefs::Save());
@@ -235,7 +238,8 @@ TEST_F(PlayerPrefsTest, ThreadsSettingAndSavingAtOnceLoseNothing) {
     ASSERT_TRUE(PlayerPrefs::Save());
     Restart();
     for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kKeys; ++i) ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+        for (int i = 0; i < kKeys; ++i)
+            ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/io/resources.h"
 
 #include <cstdlib>
 
-#include "engine/io/resources.h"
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
+
 #include "temp_folder.h"
 
 using engine::LogType;
@@ -55,8 +57,16 @@ TEST_F(ResourcesTest, AMissingResourceIsNotLogged) {
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefusedAndLogged) {
     const std::vector<std::string> refused = {
-        "../secret", "Images filled/../../secret", "/etc/passwd", "./FadeScreen", "Images filled//PaintImage",
-        "Images filled\\PaintImage", "C:/Windows/win", "FadeScreen/", std::string("Fade\0Screen", 11), "",
+        "../secret",
+        "Images filled/../../secret",
+        "/etc/passwd",
+        "./FadeScreen",
+        "Images filled//PaintImage",
+        "Images filled\\PaintImage",
+        "C:/Windows/win",
+        "FadeScreen/",
+        std::string("Fade\0Screen", 11),
+        "",
     };
     for (const auto& path : refused) {
         SCOPED_TRACE(path);
@@ -100,8 +110,10 @@ TEST(ResourcesRoot, TheEnvironmentOverridesTheBuiltInFolderAndASetRootOverridesB
     EXPECT_EQ(Resources::ContentRoot(), std::filesystem::path("/tmp/zp-env-content"));
     Resources::SetContentRoot("/tmp/zp-set-content");
     EXPECT_EQ(Resources::ContentRoot(), std::filesystem::path("/tmp/zp-set-content"));
-    if (old) setenv("ZP_CONTENT_DIR", saved.c_str(), 1);
-    else unsetenv("ZP_CONTENT_DIR");
+    if (old)
+        setenv("ZP_CONTENT_DIR", saved.c_str(), 1);
+    else
+        unsetenv("ZP_CONTENT_DIR");
     Resources::ResetForTests();
 }
 

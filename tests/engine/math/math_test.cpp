@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/math/math.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color;
 using engine::Color32;

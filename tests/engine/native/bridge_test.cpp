@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
@@ -94,7 +94,8 @@ TEST_F(BridgeTest, WrongNamesAndSignaturesFailAsOnADevice) {
     ExpectJavaException([&] { cls.CallStatic("convertDpToPixel", 50.0f); }, "java.lang.NoSuchMethodError");
     ExpectJavaException([&] { (void)cls.Call<float>("convertDpToPixel", 50.0f); }, "java.lang.NoSuchMethodError");
     bridge->RemoveClass("com.zeruduruzeve.utility.Utils");
-    ExpectJavaException([] { AndroidJavaClass again("com.zeruduruzeve.utility.Utils"); }, "java.lang.ClassNotFoundException");
+    ExpectJavaException([] { AndroidJavaClass again("com.zeruduruzeve.utility.Utils"); },
+                        "java.lang.ClassNotFoundException");
 }
 
 TEST_F(BridgeTest, ANativeExceptionReachesTheCallerAsAnEngineException) {
@@ -141,7 +142,8 @@ TEST_F(BridgeTest, ObjectsPassBetweenCallsAndFieldsFillThem) {
     AndroidJavaObject activity = player.GetStatic<AndroidJavaObject>("currentActivity");
     ASSERT_FALSE(activity.IsNull());
     EXPECT_EQ(activity.ClassName(), "android.app.Activity");
-    AndroidJavaObject display = activity.Call<AndroidJavaObject>("getWindowManager").Call<AndroidJavaObject>("getDefaultDisplay");
+    AndroidJavaObject display =
+        activity.Call<AndroidJavaObject>("getWindowManager").Call<AndroidJavaObject>("getDefaultDisplay");
     AndroidJavaObject metrics("android.util.DisplayMetrics");
     EXPECT_EQ(metrics.Get<int>("widthPixels"), 0);
     display.Call("getMetrics", metrics);
@@ -232,7 +234,8 @@ TEST_F(BridgeTest, AProxyIsCalledByNameFromAnotherThread) {
         notifier.CallStatic("fire", 7);
     }
     std::unique_lock lock(listener->mutex);
-    ASSERT_TRUE(listener->changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener->events.size() == 2; }));
+    ASSERT_TRUE(
+        listener->changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener->events.size() == 2; }));
     EXPECT_EQ(listener->events, (std::vector<std::string>{"7 done", "error java.lang.NoSuchMethodError"}));
     EXPECT_NE(listener->thread, std::this_thread::get_id());
     lock.unlock();

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/physics/physics2d.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sorting_layer.h"
@@ -173,8 +174,8 @@ TEST_F(PhysicsTest, TapsAndDragsCallTheHandlersOfTheColliderUnderTheFinger) {
 
     events_.clear();
     Drag(tw(), {40, 50}, {90, 50}, 2);  // from Back (world -1) to outside everything (world 4)
-    EXPECT_EQ(events_, (std::vector<std::string>{"Front.Exit", "Back.Enter", "Back.Down", "Back.Exit",
-                                                 "Front.Enter", "Back.Drag", "Front.Exit", "Back.Drag", "Back.Up"}))
+    EXPECT_EQ(events_, (std::vector<std::string>{"Front.Exit", "Back.Enter", "Back.Down", "Back.Exit", "Front.Enter",
+                                                 "Back.Drag", "Front.Exit", "Back.Drag", "Back.Up"}))
         << "moved off: no UpAsButton; drag follows the pressed collider";
 
     // The mouse acts as the finger.
@@ -200,10 +201,11 @@ TEST_F(PhysicsTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
 }
 
 TEST_F(PhysicsTest, CollidersAreNamedInSceneData) {
-    nlohmann::json root = {{"name", "Pad"},
-                           {"components",
-                            {{{"type", "BoxCollider2D"}, {"fields", {{"size", {3, 2}}, {"offset", {1, 0}}, {"isTrigger", true}}}},
-                             {{"type", "CircleCollider2D"}, {"fields", {{"radius", 2.5}}}}}}};
+    nlohmann::json root = {
+        {"name", "Pad"},
+        {"components",
+         {{{"type", "BoxCollider2D"}, {"fields", {{"size", {3, 2}}, {"offset", {1, 0}}, {"isTrigger", true}}}},
+          {{"type", "CircleCollider2D"}, {"fields", {{"radius", 2.5}}}}}}};
     auto tmpl = Template::FromJson(root, "Templates/Pad.json");
     ASSERT_TRUE(tmpl);
     GameObject* pad = Object::Instantiate(*tmpl);

@@ -1,7 +1,8 @@
+#include "engine/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
-#include "engine/render/draw_list.h"
 #include "engine/render/orthographic_view.h"
 #include "engine/render/sorting_layer.h"
 
@@ -22,11 +23,11 @@ TEST(DrawList, SortsByLayerThenOrderThenFartherFirstKeepingInsertionOrderOnTies)
     DrawList list;
     list.Add(Item(1, 1, 0, 0.0f));
     list.Add(Item(2, 0, 5, 0.0f));
-    list.Add(Item(3, 0, 5, 2.0f));   // same layer and order, farther: drawn before 2
+    list.Add(Item(3, 0, 5, 2.0f));  // same layer and order, farther: drawn before 2
     list.Add(Item(4, 0, -3, 0.0f));
-    list.Add(Item(5, 0, 5, 0.0f));   // ties with 2: stays after it
+    list.Add(Item(5, 0, 5, 0.0f));  // ties with 2: stays after it
     list.Add(Item(6, -1, 100, 0.0f));
-    list.Add(Item(7, 1, 0, 0.0f));   // ties with 1: stays after it
+    list.Add(Item(7, 1, 0, 0.0f));  // ties with 1: stays after it
     list.Sort();
     std::vector<std::uint32_t> tags;
     for (const auto& i : list.items) tags.push_back(i.texture.index);

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/render/render_device.h"
 
 #include <cstdlib>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 #include "engine/render/recording_render_device.h"
-#include "engine/render/render_device.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/texture_cache.h"
 #include "engine/textures/texture2d.h"
@@ -87,11 +88,11 @@ TEST(SdlSurfaceDevice, TintsBlendsClipsAndSamplesTheSourceRectangle) {
     DrawList list;
     list.clear = true;
     list.clearColor = Color::black();
-    list.Add(DrawItem::Quad(t, Rect(0, 0, 2, 2), Rect(0, 0, 8, 8)));                      // whole texture
-    list.Add(DrawItem::Quad(t, Rect(1, 1, 1, 1), Rect(10, 0, 4, 4)));                     // top-right texel only
+    list.Add(DrawItem::Quad(t, Rect(0, 0, 2, 2), Rect(0, 0, 8, 8)));                         // whole texture
+    list.Add(DrawItem::Quad(t, Rect(1, 1, 1, 1), Rect(10, 0, 4, 4)));                        // top-right texel only
     list.Add(DrawItem::Quad(white, Rect(0, 0, 1, 1), Rect(16, 0, 4, 4), {255, 0, 0, 255}));  // tinted
     list.Add(DrawItem::Quad(white, Rect(0, 0, 1, 1), Rect(22, 0, 4, 4), {0, 255, 0, 255}));  // same texture, other tint
-    list.Add(DrawItem::Quad({}, {}, Rect(0, 10, 4, 4), {255, 255, 255, 128}));              // half-alpha solid
+    list.Add(DrawItem::Quad({}, {}, Rect(0, 10, 4, 4), {255, 255, 255, 128}));               // half-alpha solid
     DrawItem clipped = DrawItem::Quad({}, {}, Rect(10, 10, 10, 10), {255, 255, 0, 255});
     clipped.clip = true;
     clipped.clipRect = {12, 12, 3, 3};
@@ -282,8 +283,8 @@ TEST(SdlSurfaceDevice, BlendsWithExactStraightAlphaOnEveryPixel) {
     DrawList list;
     list.clear = true;
     list.clearColor = Color(bg);
-    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 0, n, 1)));           // row 0: untinted
-    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 1, n, 1), tint));     // row 1: tinted
+    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 0, n, 1)));        // row 0: untinted
+    list.Add(DrawItem::Quad(t, Rect(0, 0, n, 1), Rect(0, 1, n, 1), tint));  // row 1: tinted
     device->Execute(list);
     Bitmap img = device->ReadPixels({0, 0, 16, 2});
     auto div = [](int v) { return (v + 127) / 255; };  // round(v / 255) for the products here

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -145,7 +145,7 @@ TEST_F(RenderWorldTest, TransformScaleRotationFlipAndTintReachThePixels) {
     EXPECT_EQ(ReadPixel(tw(), 22, 35), Color32(255, 255, 255, 255));
 
     r->flipX = false;
-    r->color = Color(0, 1, 0, 1);  // white becomes green, red becomes black
+    r->color = Color(0, 1, 0, 1);                     // white becomes green, red becomes black
     go->transform().SetLocalEulerAngles({0, 0, 90});  // a quarter turn: now from (-2, 0) to (0, 2), red at the bottom
     StepFrames(1);
     EXPECT_EQ(ReadPixel(tw(), 30, 33), kBlack) << "red * green";
@@ -194,7 +194,10 @@ TEST_F(RenderWorldTest, SceneDataNamesSpritesByResourcePath) {
         {"components",
          {{{"type", "SpriteRenderer"},
            {"fields",
-            {{"sprite", "Images/Half"}, {"color", {1, 1, 1, 1}}, {"sortingLayerName", "UI"}, {"sortingOrder", 7},
+            {{"sprite", "Images/Half"},
+             {"color", {1, 1, 1, 1}},
+             {"sortingLayerName", "UI"},
+             {"sortingOrder", 7},
              {"flipY", true}}}}}},
         {"children",
          {{{"name", "Piece"},

@@ -1,8 +1,9 @@
+#include "engine/render/text.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
 #include "engine/render/font.h"
-#include "engine/render/text.h"
 
 using namespace engine;
 
@@ -69,9 +70,9 @@ TEST(Text, AlignmentPlacesTheInkInTheRectangle) {
         int column;  // 0 left, 1 centre, 2 right
         int row;     // 0 top, 1 middle, 2 bottom
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},    {TextAnchor::MiddleCenter, 1, 1},
-                          {TextAnchor::LowerRight, 2, 2},   {TextAnchor::UpperRight, 2, 0},
-                          {TextAnchor::LowerLeft, 0, 2},    {TextAnchor::MiddleLeft, 0, 1}};
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},  {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 2}, {TextAnchor::UpperRight, 2, 0},
+                          {TextAnchor::LowerLeft, 0, 2},  {TextAnchor::MiddleLeft, 0, 1}};
     for (const auto& c : cases) {
         TextSettings s;
         s.font = font;

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <SDL.h>
+#include "engine/render/window.h"
 
 #include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/render/render_device.h"
 #include "engine/render/sdl_render_device.h"
-#include "engine/render/window.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // The routine type on its own: laziness, ownership, hand-stepping, step objects.
-#include <gtest/gtest.h>
+#include "engine/routines/routine.h"
 
 #include <memory>
 #include <string>
@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
-#include "engine/routines/routine.h"
+
 #include "frame_driver.h"
 
 using engine::Enumerator;
@@ -26,7 +28,9 @@ static_assert(std::is_nothrow_move_assignable_v<Routine>);
 static_assert(std::is_copy_constructible_v<YieldValue>);
 
 template <class T>
-concept AwaitableInRoutine = requires(Routine::promise_type& p) { p.await_transform(std::declval<T>()); };
+concept AwaitableInRoutine = requires(Routine::promise_type& p) {
+    p.await_transform(std::declval<T>());
+};
 static_assert(AwaitableInRoutine<engine::GameSeconds>);
 static_assert(AwaitableInRoutine<Routine>);
 static_assert(AwaitableInRoutine<std::shared_ptr<Enumerator>>);

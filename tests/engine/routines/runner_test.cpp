@@ -1,12 +1,13 @@
 // The runner's rules: start, order, stop, nesting, errors, owners, handles.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
+
 #include "frame_driver.h"
 
 using engine::Enumerator;

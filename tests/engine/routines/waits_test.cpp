@@ -1,7 +1,5 @@
 // When each wait instruction resumes: game and real time, time scale, fixed steps, phases, conditions,
 // async operations, and hand-written step objects that repeat their instruction.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
+
 #include "frame_driver.h"
 
 using engine::Enumerator;
@@ -36,18 +37,24 @@ struct WaitCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const WaitCase& c) {
-    return os << "{scale " << c.timeScale << ", kind " << static_cast<int>(c.kind) << ", " << c.seconds
-              << " s, fixed " << c.fixedDelta << "} -> " << c.resumesOnFrame;
+    return os << "{scale " << c.timeScale << ", kind " << static_cast<int>(c.kind) << ", " << c.seconds << " s, fixed "
+              << c.fixedDelta << "} -> " << c.resumesOnFrame;
 }
 
 YieldValue Instruction(const WaitCase& c) {
     switch (c.kind) {
-        case WaitKind::Nothing: return {};
-        case WaitKind::NextFrame: return engine::next_frame();
-        case WaitKind::EndOfFrame: return engine::end_of_frame();
-        case WaitKind::FixedStep: return engine::fixed_step();
-        case WaitKind::GameSeconds: return engine::wait_seconds(c.seconds);
-        case WaitKind::RealSeconds: return engine::wait_real_seconds(c.seconds);
+        case WaitKind::Nothing:
+            return {};
+        case WaitKind::NextFrame:
+            return engine::next_frame();
+        case WaitKind::EndOfFrame:
+            return engine::end_of_frame();
+        case WaitKind::FixedStep:
+            return engine::fixed_step();
+        case WaitKind::GameSeconds:
+            return engine::wait_seconds(c.seconds);
+        case WaitKind::RealSeconds:
+            return engine::wait_real_seconds(c.seconds);
     }
     return {};
 }
@@ -270,8 +277,8 @@ TEST(StepObjects, ARepeatingCallOverARealTimeStepObjectKeepsFiringAtTimeScaleZer
 TEST(StepObjects, ARepeatingCallOverAGameTimeWaitWaitsTheFullDelayEachTimeAndStopsAtScaleZero) {
     FrameDriver frames;
     std::vector<int> calls;
-    auto call = std::make_shared<RepeatingCall>(engine::WaitForSeconds{0.1},
-                                                [&calls] { calls.push_back(Time::frameCount()); });
+    auto call =
+        std::make_shared<RepeatingCall>(engine::WaitForSeconds{0.1}, [&calls] { calls.push_back(Time::frameCount()); });
     const RoutineHandle h = frames.runner.Start(call);
     EXPECT_EQ(frames.runner.Name(h), "RepeatingCall");
     frames.Steps(18);

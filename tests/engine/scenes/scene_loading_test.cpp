@@ -8,6 +8,7 @@
 #include "engine/core/core.h"
 #include "engine/routines/routine.h"
 #include "engine/testing/world_test.h"
+
 #include "tests/engine/testing/recorder.h"
 
 using namespace engine;
@@ -146,7 +147,8 @@ TEST_F(Scenes, AMalformedSceneIsAClearErrorAndTheCurrentSceneStays) {
     EXPECT_FALSE(SceneManager::LoadScene("Missing"));
     EXPECT_TRUE(ExpectLog(LogType::Error, "Scene 'Missing' couldn't be loaded because its file is missing"));
     EXPECT_FALSE(SceneManager::LoadScene("NotInBuild"));
-    EXPECT_TRUE(ExpectLog(LogType::Error, "Scene 'NotInBuild' couldn't be loaded because it is not in the build's scene list"));
+    EXPECT_TRUE(
+        ExpectLog(LogType::Error, "Scene 'NotInBuild' couldn't be loaded because it is not in the build's scene list"));
     EXPECT_FALSE(SceneManager::CanLoad("Missing"));
     EXPECT_TRUE(SceneManager::CanLoad("Second"));
     EXPECT_EQ(SceneManager::sceneCount(), 1);
@@ -160,9 +162,11 @@ TEST_F(Scenes, BadFieldsNameTheFileAndFieldAndKeepTheirDefaults) {
     EXPECT_EQ(linker->count, 0);
     EXPECT_FALSE(linker->target);
     EXPECT_EQ(linker->title, "kept");
-    EXPECT_TRUE(ExpectLog(LogType::Error, "Scenes/BadField.json: 'Controller' Linker.speed: expected a number, got a string"));
+    EXPECT_TRUE(
+        ExpectLog(LogType::Error, "Scenes/BadField.json: 'Controller' Linker.speed: expected a number, got a string"));
     EXPECT_TRUE(ExpectLog(LogType::Error, "Scenes/BadField.json: 'Controller' Linker.count: expected an integer"));
-    EXPECT_TRUE(ExpectLog(LogType::Error, "Scenes/BadField.json: 'Controller' Linker.target: no object at path 'Nowhere/Thing'"));
+    EXPECT_TRUE(ExpectLog(LogType::Error,
+                          "Scenes/BadField.json: 'Controller' Linker.target: no object at path 'Nowhere/Thing'"));
     EXPECT_TRUE(ExpectLog(LogType::Error, "Scenes/BadField.json: 'Controller': unknown component type 'NoSuchType'"));
     EXPECT_TRUE(tw().UnexpectedErrors().empty()) << tw().UnexpectedErrors().front();
 }
@@ -360,8 +364,10 @@ TEST_F(Scenes, AServiceThatFindsAnotherInstanceDestroysOnlyItself) {
             return agent;
         }
         void Awake() override {
-            if (Agent() != nullptr) Destroy(this);
-            else Agent() = this;
+            if (Agent() != nullptr)
+                Destroy(this);
+            else
+                Agent() = this;
         }
         void OnDestroy() override {
             if (Agent() == this) Agent() = nullptr;

@@ -76,6 +76,8 @@ private:
     }
 };
 
-inline void RegisterRecorder() { engine::TypeRegistry::Instance().Register<Recorder>("Recorder").Field("value", &Recorder::value); }
+inline void RegisterRecorder() {
+    engine::TypeRegistry::Instance().Register<Recorder>("Recorder").Field("value", &Recorder::value);
+}
 
 }  // namespace enginetest

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-#include <jpeglib.h>
-#include <png.h>
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
 
 #include "engine/log/log.h"
 #include "engine/textures/image.h"
@@ -141,7 +141,8 @@ TEST(PngCodec, RoundTripKeepsEveryPixelAcrossBothLibraries) {
             for (PngLibrary dec : Libraries()) {
                 Bitmap img;
                 std::string error;
-                ASSERT_TRUE(DecodePngWith(dec, png, img, error)) << LibName(enc) << " -> " << LibName(dec) << ": " << error;
+                ASSERT_TRUE(DecodePngWith(dec, png, img, error))
+                    << LibName(enc) << " -> " << LibName(dec) << ": " << error;
                 EXPECT_EQ(img.width, w);
                 EXPECT_EQ(img.height, h);
                 EXPECT_EQ(img.pixels, px) << LibName(enc) << " level " << level << " -> " << LibName(dec);

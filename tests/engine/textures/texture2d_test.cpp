@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/textures/texture2d.h"
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
 #include "engine/textures/sprite.h"
-#include "engine/textures/texture2d.h"
 
 using namespace engine;
 
@@ -97,9 +98,9 @@ TEST(Texture2D, GetPixelFollowsTheWrapMode) {
         int expected;
     };
     const Case cases[] = {
-        {TextureWrapMode::Repeat, 5, 1},  {TextureWrapMode::Repeat, -1, 3},     {TextureWrapMode::Clamp, 9, 3},
-        {TextureWrapMode::Clamp, -3, 0},  {TextureWrapMode::Mirror, 4, 3},      {TextureWrapMode::Mirror, -1, 0},
-        {TextureWrapMode::Mirror, 9, 1},  {TextureWrapMode::MirrorOnce, -2, 1}, {TextureWrapMode::MirrorOnce, 7, 3},
+        {TextureWrapMode::Repeat, 5, 1}, {TextureWrapMode::Repeat, -1, 3},     {TextureWrapMode::Clamp, 9, 3},
+        {TextureWrapMode::Clamp, -3, 0}, {TextureWrapMode::Mirror, 4, 3},      {TextureWrapMode::Mirror, -1, 0},
+        {TextureWrapMode::Mirror, 9, 1}, {TextureWrapMode::MirrorOnce, -2, 1}, {TextureWrapMode::MirrorOnce, 7, 3},
     };
     for (const auto& c : cases) {
         tex.wrapMode = c.mode;

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/time/time.h"
 
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/log/log.h"
-#include "engine/time/time.h"
 
 using engine::Time;
 

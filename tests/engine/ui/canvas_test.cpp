@@ -16,14 +16,14 @@ struct ScalerCase {
 TEST(CanvasScaler, ScaleWithScreenSizeFactorFollowsTheMatchMode) {
     using M = CanvasScaler::ScreenMatchMode;
     const ScalerCase cases[] = {
-        {{1280, 720}, {800, 600}, M::Expand, 0, 1.2f},       // min(1.6, 1.2)
-        {{600, 800}, {800, 600}, M::Expand, 0, 0.75f},       // portrait: min(0.75, 1.33)
+        {{1280, 720}, {800, 600}, M::Expand, 0, 1.2f},  // min(1.6, 1.2)
+        {{600, 800}, {800, 600}, M::Expand, 0, 0.75f},  // portrait: min(0.75, 1.33)
         {{800, 600}, {800, 600}, M::Expand, 0, 1.0f},
-        {{1280, 720}, {800, 600}, M::Shrink, 0, 1.6f},       // max
+        {{1280, 720}, {800, 600}, M::Shrink, 0, 1.6f},  // max
         {{1600, 600}, {800, 600}, M::MatchWidthOrHeight, 0, 2.0f},
         {{1600, 600}, {800, 600}, M::MatchWidthOrHeight, 1, 1.0f},
         {{1600, 600}, {800, 600}, M::MatchWidthOrHeight, 0.5f, 1.41421356f},  // geometric mean
-        {{1280, 720}, {0, 0}, M::Expand, 0, 720.0f},         // a zero reference counts as 1
+        {{1280, 720}, {0, 0}, M::Expand, 0, 720.0f},                          // a zero reference counts as 1
     };
     for (const ScalerCase& c : cases) {
         EXPECT_NEAR(CanvasScaler::ScaleWithScreenSizeFactor(c.screen, c.reference, c.mode, c.match), c.expected, 1e-4f)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/font.h"
+
 #include "ui_fixture.h"
 #include "ui_render_support.h"
 

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "engine/input/input_hook.h"
 #include "engine/scenes/template.h"
+
 #include "ui_fixture.h"
 
 namespace engine::uitest {

@@ -13,6 +13,7 @@
 #include "engine/core/core.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/ui.h"
+
 #include "tests/support/ui_rect.h"
 
 namespace engine::uitest {

@@ -19,8 +19,8 @@ int CountPixelsNot(TestWorld& tw, RectInt area, Color32 background) {
     for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {
             if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
-            if (!(shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)] ==
-                  background)) {
+            if (!(shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                              static_cast<std::size_t>(x)] == background)) {
                 ++n;
             }
         }

@@ -11,6 +11,7 @@
 #include "engine/app/application.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/world_test.h"
+
 #include "fake_ads.h"
 #include "framework/ads_facade/AdSize.h"
 #include "framework/screen/OrderedViewsManager.h"
@@ -18,13 +19,13 @@
 namespace zp_tests {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using Nuvik::ADS::AdPosition;
 using Nuvik::ADS::AdSize;
 using Nuvik::ADS::AdType;
 using Nuvik::ADS::Core::AdsInterop;
 using Nuvik::ADS::Core::AdTypeFlags;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class AdsInteropTest : public engine::WorldTest {
 protected:
@@ -290,10 +291,8 @@ TEST(AdSizeTest, SizesPrintCompareAndHashAsValues) {
         AdSize size;
         const char* text;
     };
-    const Case cases[] = {{{1, 1}, "(Smart size)"},
-                          {{-1, -1}, "(Adaptive size)"},
-                          {{320, 50}, "(320 : 50)"},
-                          {{1, -1}, "(1 : -1)"}};
+    const Case cases[] = {
+        {{1, 1}, "(Smart size)"}, {{-1, -1}, "(Adaptive size)"}, {{320, 50}, "(320 : 50)"}, {{1, -1}, "(1 : -1)"}};
     for (const Case& c : cases) EXPECT_EQ(c.size.ToString(), c.text);
     EXPECT_EQ(AdSize::Standard_banner_320x50(), AdSize(320, 50));
     EXPECT_TRUE(AdSize(320, 50).Equals(AdSize::Standard_banner_320x50()));

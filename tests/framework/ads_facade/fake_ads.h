@@ -10,6 +10,7 @@
 
 #include "engine/events/delegate.h"
 #include "engine/log/log.h"
+
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/core/NextFrameCall.h"
@@ -27,10 +28,8 @@ public:
     bool hideResult = true;
     /// Kinds whose `SetEnabled` the implementation ignores (its state stays as it is).
     std::vector<AdType> stuck;
-    std::map<AdType, bool> enabled{{AdType::Small, true},
-                                   {AdType::Interstitial, true},
-                                   {AdType::Rewarded, true},
-                                   {AdType::Native, true}};
+    std::map<AdType, bool> enabled{
+        {AdType::Small, true}, {AdType::Interstitial, true}, {AdType::Rewarded, true}, {AdType::Native, true}};
     std::vector<std::string> calls;
     bool flagDuringShow = false;
 

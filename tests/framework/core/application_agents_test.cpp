@@ -5,6 +5,7 @@
 
 #include "engine/app/application.h"
 #include "engine/io/player_prefs.h"
+
 #include "framework/core/ApplicationEventAgent.h"
 #include "framework/core/OrientationMonitor.h"
 #include "framework/core/ServiceContainer.h"
@@ -12,12 +13,12 @@
 
 namespace {
 
-using Nuvik::ApplicationEventAgent;
-using Nuvik::OrientationMonitor;
 using engine::Application;
 using engine::PlayerPrefs;
 using engine::Screen;
 using engine::ScreenOrientation;
+using Nuvik::ApplicationEventAgent;
+using Nuvik::OrientationMonitor;
 
 class ApplicationAgentsTest : public zp_tests::FrameworkWorldTest {};
 

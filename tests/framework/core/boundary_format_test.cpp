@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/routines/routine.h"
+
 #include "tests/framework/core/framework_world_test.h"
 
 namespace {

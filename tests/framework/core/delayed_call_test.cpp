@@ -10,6 +10,7 @@
 #include "engine/routines/routine.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
+
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/DelayedCallHandler.h"
 #include "framework/core/NextFrameCall.h"
@@ -25,7 +26,8 @@ class DelayedCallTest : public zp_tests::FrameworkWorldTest {};
 TEST_F(DelayedCallTest, InvokeShorterThanAFrameGoesThroughTheQueueAndGivesNoHandle) {
     StepFrames(1);  // a frame with a game-time delta
     int calls = 0;
-    const engine::RoutineHandle handle = DelayedCallHandler::Invoke(this, [&] { ++calls; }, 0.0f);
+    const engine::RoutineHandle handle = DelayedCallHandler::Invoke(
+        this, [&] { ++calls; }, 0.0f);
     EXPECT_FALSE(handle);
     EXPECT_EQ(Nuvik::NextFrameCall::QueuedCount(), 1);
     EXPECT_EQ(calls, 0);
@@ -38,7 +40,8 @@ TEST_F(DelayedCallTest, InvokeShorterThanAFrameGoesThroughTheQueueAndGivesNoHand
 TEST_F(DelayedCallTest, InvokeCallsBackOnceAfterItsDelay) {
     StepFrames(1);
     int calls = 0;
-    const engine::RoutineHandle handle = DelayedCallHandler::Invoke(nullptr, [&] { ++calls; }, 0.5f);
+    const engine::RoutineHandle handle = DelayedCallHandler::Invoke(
+        nullptr, [&] { ++calls; }, 0.5f);
     EXPECT_TRUE(handle);
     StepSeconds(0.45);
     EXPECT_EQ(calls, 0);
@@ -58,7 +61,8 @@ TEST_F(DelayedCallTest, InvalidArgumentsAreThrownToTheCaller) {
     EXPECT_THROW((void)DelayedCallHandler::InvokeRepeating(this, nullptr, 1.0f), engine::ArgumentNullException);
     for (float rate : {0.0f, -1.0f}) {
         try {
-            (void)DelayedCallHandler::InvokeRepeating(this, [] {}, rate);
+            (void)DelayedCallHandler::InvokeRepeating(
+                this, [] {}, rate);
             FAIL() << "no exception for " << rate;
         } catch (const engine::ArgumentException& e) {
             EXPECT_EQ(e.ParamName(), "repeat_rate");
@@ -81,7 +85,8 @@ TEST_P(RepeatingUnderTimeScale, RealTimeKeepsFiringWhileGameTimeFollowsTheScale)
     engine::Time::SetTimeScale(c.timeScale);
     StepFrames(1);  // the scale takes effect from the next frame
     int calls = 0;
-    (void)DelayedCallHandler::InvokeRepeating(this, [&] { ++calls; }, 0.5f, c.realtime, true);
+    (void)DelayedCallHandler::InvokeRepeating(
+        this, [&] { ++calls; }, 0.5f, c.realtime, true);
     StepSeconds(2.2);
     EXPECT_EQ(calls, c.expectedCalls);
 }
@@ -93,10 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatingUnderTimeScale,
 
 TEST_F(DelayedCallTest, ARepeatingWaitWhoseCallbackThrowsKeepsRepeatingAndLogsEachTime) {
     int calls = 0;
-    (void)CoroutineHandler::Start(engine::GameSeconds{0.25}, [&] {
-        ++calls;
-        throw std::runtime_error("again");
-    }, false, true);
+    (void)CoroutineHandler::Start(
+        engine::GameSeconds{0.25},
+        [&] {
+            ++calls;
+            throw std::runtime_error("again");
+        },
+        false, true);
     StepSeconds(1.1);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(ExceptionLogs("CoroutineHandler runtime_error - again"), 4);
@@ -109,8 +117,10 @@ TEST_F(DelayedCallTest, ASceneBoundCallNeverFiresAfterItsSceneIsUnloadedWhileAnU
     StepFrames(1);
     int sceneCalls = 0;
     int keptCalls = 0;
-    (void)DelayedCallHandler::Invoke(this, [&] { ++sceneCalls; }, 1.0f);
-    (void)DelayedCallHandler::Invoke(this, [&] { ++keptCalls; }, 1.0f, false, true);
+    (void)DelayedCallHandler::Invoke(
+        this, [&] { ++sceneCalls; }, 1.0f);
+    (void)DelayedCallHandler::Invoke(
+        this, [&] { ++keptCalls; }, 1.0f, false, true);
     ASSERT_NE(CoroutineHandler::coroutinesOnScene, nullptr);
     EXPECT_EQ(CoroutineHandler::coroutinesOnScene->gameObject().name(), "CoroutineOnScene");
     EXPECT_TRUE(CoroutineHandler::coroutinesOnScene->gameObject().scene() == level);
@@ -123,7 +133,8 @@ TEST_F(DelayedCallTest, ASceneBoundCallNeverFiresAfterItsSceneIsUnloadedWhileAnU
     EXPECT_EQ(CoroutineHandler::coroutinesOnScene, nullptr);
 
     // The next per-scene call gets a new host in the active scene.
-    (void)DelayedCallHandler::Invoke(this, [&] { ++sceneCalls; }, 0.2f);
+    (void)DelayedCallHandler::Invoke(
+        this, [&] { ++sceneCalls; }, 0.2f);
     ASSERT_NE(CoroutineHandler::coroutinesOnScene, nullptr);
     EXPECT_TRUE(CoroutineHandler::coroutinesOnScene->gameObject().scene() == first);
     StepSeconds(0.3);
@@ -135,9 +146,12 @@ TEST_F(DelayedCallTest, StopEndsACallOnEitherHostAndStopAllOnSceneEndsTheSceneOn
     int persistent = 0;
     int onScene = 0;
     int onScene2 = 0;
-    const engine::RoutineHandle p = DelayedCallHandler::InvokeRepeating(this, [&] { ++persistent; }, 0.1f, false, true);
-    const engine::RoutineHandle s = DelayedCallHandler::InvokeRepeating(this, [&] { ++onScene; }, 0.1f);
-    (void)DelayedCallHandler::InvokeRepeating(this, [&] { ++onScene2; }, 0.1f);
+    const engine::RoutineHandle p = DelayedCallHandler::InvokeRepeating(
+        this, [&] { ++persistent; }, 0.1f, false, true);
+    const engine::RoutineHandle s = DelayedCallHandler::InvokeRepeating(
+        this, [&] { ++onScene; }, 0.1f);
+    (void)DelayedCallHandler::InvokeRepeating(
+        this, [&] { ++onScene2; }, 0.1f);
     StepSeconds(0.25);
     EXPECT_EQ(persistent, 2);
     EXPECT_EQ(onScene, 2);
@@ -158,8 +172,8 @@ TEST_F(DelayedCallTest, ARealtimeWaitRestartsOnResetSoARepeatingWaitKeepsItsPeri
     StepFrames(1);
     auto realtime = std::make_shared<CoroutineHandler::WaitRealtime>(0.3f);
     std::vector<int> frames;
-    (void)CoroutineHandler::Start(engine::YieldValue(realtime), [&] { frames.push_back(engine::Time::frameCount()); },
-                                  false, true);
+    (void)CoroutineHandler::Start(
+        engine::YieldValue(realtime), [&] { frames.push_back(engine::Time::frameCount()); }, false, true);
     StepSeconds(1.0);
     ASSERT_EQ(frames.size(), 3u);
     // At 60 frames a second, 0.3 s is 18 frames between calls.
@@ -170,8 +184,8 @@ TEST_F(DelayedCallTest, ARealtimeWaitRestartsOnResetSoARepeatingWaitKeepsItsPeri
 TEST_F(DelayedCallTest, ARepeatingWaitOnAnInstructionThatIsOverAtOnceCallsBackOnceAFrame) {
     StepFrames(1);
     int calls = 0;
-    (void)CoroutineHandler::Start(engine::YieldValue(std::make_shared<CoroutineHandler::WaitRealtime>(0.0f)),
-                                  [&] { ++calls; }, false, true);
+    (void)CoroutineHandler::Start(
+        engine::YieldValue(std::make_shared<CoroutineHandler::WaitRealtime>(0.0f)), [&] { ++calls; }, false, true);
     StepFrames(10);
     EXPECT_GE(calls, 9);
     EXPECT_LE(calls, 11);
@@ -185,8 +199,8 @@ TEST_F(DelayedCallTest, AnUnresettableInstructionIsYieldedAgainWithoutAnError) {
     };
     StepFrames(1);
     int calls = 0;
-    auto wait = CoroutineHandler::InstructionCallback(engine::YieldValue(std::make_shared<NoReset>()), [&] { ++calls; },
-                                                      true);
+    auto wait = CoroutineHandler::InstructionCallback(
+        engine::YieldValue(std::make_shared<NoReset>()), [&] { ++calls; }, true);
     (void)CoroutineHandler::Start(wait);
     StepFrames(20);
     EXPECT_GE(calls, 5);

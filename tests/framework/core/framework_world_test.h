@@ -8,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/world_test.h"
+
 #include "framework/core/ApplicationEventAgent.h"
 #include "framework/core/OrientationMonitor.h"
 

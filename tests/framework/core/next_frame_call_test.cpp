@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/io/player_prefs.h"
+
 #include "framework/core/KelvoMainThreadDispatcher.h"
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/ServiceContainer.h"

@@ -7,6 +7,7 @@
 
 #include "engine/events/delegate.h"
 #include "engine/log/log.h"
+
 #include "framework/core/SafeEvent.h"
 
 namespace {

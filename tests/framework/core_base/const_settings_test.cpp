@@ -5,6 +5,7 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+
 #include "framework/core/ConstSettings.h"
 #include "tests/framework/core_base/sandbox.h"
 
@@ -55,7 +56,8 @@ TEST_F(ConstSettingsTest, AndroidReferralLinksPercentEncodeOnlyTheInnerSeparator
     EXPECT_EQ(ConstSettings::GetUTMLink(p, "PromoBox", "nuvik_referral", "com.this.app", "com.other"),
               "market://details?id=" + p +
                   "&referrer=utm_source%3DPromoBox%26utm_medium%3Dnuvik_referral%26utm_campaign%3Dcom.this.app");
-    EXPECT_EQ(ConstSettings::GetUTMLink(p, "s", "", "c"), "market://details?id=" + p + "&referrer=utm_source%3Ds%26utm_campaign%3Dc");
+    EXPECT_EQ(ConstSettings::GetUTMLink(p, "s", "", "c"),
+              "market://details?id=" + p + "&referrer=utm_source%3Ds%26utm_campaign%3Dc");
     EXPECT_EQ(ConstSettings::GetUTMLink(p, "", "nuvik_referral"), "market://details?id=" + p);
 }
 
@@ -123,9 +125,16 @@ TEST_F(ConstSettingsTest, VersionNumbersAreTheDigitsReadAsOneNumber) {
         std::string text;
         std::uint32_t expected;
     };
-    const Case cases[] = {{"1.2.10", 1210},      {"2.0.15", 2015},        {"", 1},          {"beta", 1},
-                          {"v3-rc1", 31},        {"0.0", 0},          {"4294967295", 4294967295u},
-                          {"4294967296", 1},     {"42.949.672.950", 1},   {"007", 7}};
+    const Case cases[] = {{"1.2.10", 1210},
+                          {"2.0.15", 2015},
+                          {"", 1},
+                          {"beta", 1},
+                          {"v3-rc1", 31},
+                          {"0.0", 0},
+                          {"4294967295", 4294967295u},
+                          {"4294967296", 1},
+                          {"42.949.672.950", 1},
+                          {"007", 7}};
     for (const auto& c : cases) EXPECT_EQ(ConstSettings::GetVersionNumber(c.text), c.expected) << c.text;
     engine::Application::SetVersion("1.4.2");
     EXPECT_EQ(ConstSettings::GetVersionNumber(), 142u);

@@ -5,6 +5,7 @@
 
 #include "engine/core/startup.h"
 #include "engine/log/log.h"
+
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/CatchedException.h"
 #include "framework/core/Utils.h"
@@ -61,7 +62,7 @@ TEST(CatchedException, EveryEmptyLocationIsRemovedFromAMultiFrameTrace) {
 TEST(CatchedException, CleanTraceHandlesEdgeShapes) {
     EXPECT_EQ(Nuvik::CatchedException::CleanTrace(""), "\n^^^");
     EXPECT_EQ(Nuvik::CatchedException::CleanTrace(" (at <00000000000000000000000000000000>:0)"
-                                                   " (at <00000000000000000000000000000000>:0)"),
+                                                  " (at <00000000000000000000000000000000>:0)"),
               "\n^^^");
     // A partial marker is kept as it is.
     EXPECT_EQ(Nuvik::CatchedException::CleanTrace("f (at <0000>:0)"), "f (at <0000>:0)\n^^^");
@@ -149,8 +150,6 @@ TEST(AwakeStatic, WithTheSwitchOffEveryHookEndsAtItsFirstStatementAndTheOthersSt
     EXPECT_GE(capture.Count(engine::LogType::Exception, "by Nuvik Settings."), 2);
 }
 
-TEST(EditorQueries, AreConstantOutsideTheEditor) {
-    EXPECT_FALSE(Nuvik::Utils::isEditor);
-}
+TEST(EditorQueries, AreConstantOutsideTheEditor) { EXPECT_FALSE(Nuvik::Utils::isEditor); }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/log/log.h"
 #include "engine/native/stand_ins.h"
+
 #include "framework/core/EncryptionTool.h"
 #include "framework/core/NativeUtils.h"
 #include "framework/settings/NuvikSettings.h"
@@ -24,7 +25,9 @@ protected:
     engine::LogCapture capture;
     std::shared_ptr<engine::StandInBridge> bridge = engine::StandInBridge::Current();
 
-    std::shared_ptr<engine::UtilsStandIn> Utils() { return bridge->Get<engine::UtilsStandIn>(engine::UtilsStandIn::kClassName); }
+    std::shared_ptr<engine::UtilsStandIn> Utils() {
+        return bridge->Get<engine::UtilsStandIn>(engine::UtilsStandIn::kClassName);
+    }
 };
 
 TEST_F(NativeUtilsTest, OnAndroidTheNativeClassAnswersAndEveryHandleIsReleased) {
@@ -88,7 +91,8 @@ TEST_F(NativeUtilsTest, OnIosTheSystemVersionIsReadOrLoggedAsMinusOne) {
     EXPECT_FLOAT_EQ(NativeUtils::GetSystemVersion(), 14.4f);
     engine::SystemInfo::SetOperatingSystem("iPhone OS unknown");
     EXPECT_EQ(NativeUtils::GetSystemVersion(), -1.0f);
-    EXPECT_EQ(capture.Count(engine::LogType::Exception, "CatchedException: iOS.Device.systemVersion: FormatException"), 1);
+    EXPECT_EQ(capture.Count(engine::LogType::Exception, "CatchedException: iOS.Device.systemVersion: FormatException"),
+              1);
     engine::SystemInfo::ResetForTests();
 }
 
@@ -101,7 +105,8 @@ TEST(EncryptionTool, EncryptsWithAes256EcbAndPkcs7AsBase64) {
     // Known answer: openssl enc -aes-256-ecb with the same key.
     EXPECT_EQ(tool.EncryptString("hello"), "6MyQRTaUO5UGdMede0eliA==");
     EXPECT_EQ(tool.DecryptString("6MyQRTaUO5UGdMede0eliA=="), "hello");
-    for (const std::string& text : std::vector<std::string>{"", "Привет, Tibbo!", std::string(16, 'x'), std::string(100, 'y')}) {
+    for (const std::string& text :
+         std::vector<std::string>{"", "Привет, Tibbo!", std::string(16, 'x'), std::string(100, 'y')}) {
         EXPECT_EQ(tool.DecryptString(tool.EncryptString(text)), text);
     }
 }

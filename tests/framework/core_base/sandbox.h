@@ -13,6 +13,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/native/stand_ins.h"
+
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/ConstSettings.h"
 #include "framework/settings/NuvikSettings.h"

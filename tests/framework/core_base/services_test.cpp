@@ -9,6 +9,7 @@
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+
 #include "framework/core/AgentObject.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/core/UtilityComponents.h"
@@ -51,7 +52,8 @@ protected:
     void SetUp() override {
         RegisterTypes();
         CountingService::claims = 0;
-        sandbox.WriteContent("Overlays/A.json", R"({"name": "OverlayA", "rectTransform": {"anchoredPosition": [12, -34]},
+        sandbox.WriteContent("Overlays/A.json",
+                             R"({"name": "OverlayA", "rectTransform": {"anchoredPosition": [12, -34]},
             "components": [{"type": "fwtest.OverlayA"}]})");
         sandbox.WriteContent("Overlays/B.json", R"({"name": "OverlayB", "rectTransform": {},
             "components": [{"type": "fwtest.OverlayB"}]})");
@@ -64,7 +66,9 @@ protected:
     void TearDown() override { tw.reset(); }
 
     bool ExpectLog(engine::LogType type, const std::string& text) { return tw->ExpectLog(type, text); }
-    void NoUnexpectedErrors() { EXPECT_TRUE(tw->UnexpectedErrors().empty()) << ::testing::PrintToString(tw->UnexpectedErrors()); }
+    void NoUnexpectedErrors() {
+        EXPECT_TRUE(tw->UnexpectedErrors().empty()) << ::testing::PrintToString(tw->UnexpectedErrors());
+    }
 };
 
 TEST_F(Services, TheContainerIsPersistentWithItsEventSystem) {

@@ -8,6 +8,7 @@
 #include "engine/io/file.h"
 #include "engine/log/log.h"
 #include "engine/textures/image_conversion.h"
+
 #include "framework/core/ConstSettings.h"
 #include "framework/core/Texture2DUtils.h"
 #include "tests/framework/core_base/sandbox.h"

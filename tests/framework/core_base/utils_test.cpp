@@ -1,3 +1,5 @@
+#include "framework/core/Utils.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -11,9 +13,9 @@
 #include "engine/data/date_time.h"
 #include "engine/io/player_prefs.h"
 #include "engine/math/random.h"
+
 #include "framework/core/BufferManager.h"
 #include "framework/core/RandomList.h"
-#include "framework/core/Utils.h"
 #include "framework/core/WeightedRandom.h"
 #include "tests/framework/core_base/sandbox.h"
 
@@ -59,8 +61,12 @@ TEST(Utils, EnumerationNamesAreAddedAndParsedIgnoringCase) {
         const char* text;
         Scene expected;
     };
-    const Case cases[] = {{"mainmenu", Scene::MainMenu}, {"MAINMENU", Scene::MainMenu}, {"Gallery", Scene::gallery},
-                          {"", Scene::None},          {"3", Scene::None},          {"Main Menu", Scene::None},
+    const Case cases[] = {{"mainmenu", Scene::MainMenu},
+                          {"MAINMENU", Scene::MainMenu},
+                          {"Gallery", Scene::gallery},
+                          {"", Scene::None},
+                          {"3", Scene::None},
+                          {"Main Menu", Scene::None},
                           {"MainMenu ", Scene::None}};
     for (const auto& c : cases) EXPECT_EQ(Utils::ToEnum(c.text, Scene::None), c.expected) << c.text;
     EXPECT_EQ(Utils::ToEnum("nothing", Scene::gallery), Scene::gallery);
@@ -170,7 +176,7 @@ TEST_F(TimeStamps, AChangeOfTheLocalOffsetDoesNotMoveTheStoredMoment) {
 
 TEST_F(TimeStamps, UnreadableValuesGiveTheCallersDefault) {
     const std::string values[] = {
-        "not a number", "12abc", " -8584", "1.5", "99999999999999999999999", "-1",  // -1: both kind bits set
+        "not a number",        "12abc", " -8584", "1.5", "99999999999999999999999", "-1",  // -1: both kind bits set
         "9223372036854775807",  // Utc kind, ticks beyond the calendar
     };
     for (const auto& text : values) {
@@ -210,7 +216,8 @@ TEST(WeightedRandom, BinarySearchFindsTheEntryOfTheNeedle) {
         int expected;
     };
     const Case cases[] = {{0.0f, 0}, {0.1f, 0}, {0.25f, 0}, {0.3f, 1}, {0.5f, 1}, {0.51f, 2}, {0.9f, 2}, {1.0f, 2}};
-    for (const auto& c : cases) EXPECT_EQ(Nuvik::WeightedRandom::binary_search(c.needle, lookups), c.expected) << c.needle;
+    for (const auto& c : cases)
+        EXPECT_EQ(Nuvik::WeightedRandom::binary_search(c.needle, lookups), c.expected) << c.needle;
     EXPECT_EQ(Nuvik::WeightedRandom::binary_search(0.7f, {}), 0);
     EXPECT_EQ(Nuvik::WeightedRandom::binary_search(0.7f, {1.0f}), 0);
     EXPECT_EQ(Nuvik::WeightedRandom::binary_search(0.2f, {0.5f, 1.0f}), 0);
@@ -229,7 +236,8 @@ TEST(WeightedRandom, WeightsWithoutAPositiveSumAreAnErrorWithEqualShares) {
     EXPECT_FLOAT_EQ(zeros[0], 0.25f);
     EXPECT_FLOAT_EQ(zeros[3], 1.0f);
     EXPECT_TRUE(Nuvik::WeightedRandom::CalcLookups({}).empty());
-    EXPECT_EQ(capture.Count(engine::LogType::Error, "WeightedRandom: CalcLookups needs weights with a positive sum"), 2);
+    EXPECT_EQ(capture.Count(engine::LogType::Error, "WeightedRandom: CalcLookups needs weights with a positive sum"),
+              2);
     EXPECT_EQ(Nuvik::WeightedRandom::RandomW({}), -1);
     const int pick = Nuvik::WeightedRandom::RandomW({0, 0});
     EXPECT_TRUE(pick == 0 || pick == 1);

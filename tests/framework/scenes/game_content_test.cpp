@@ -12,6 +12,7 @@
 #include "engine/testing/world_test.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneRegistration.h"
@@ -90,9 +91,8 @@ TEST_F(GameContentTest, TheGameBootsIntoTheFirstSceneThroughTheFadeAndSwitchesBy
 
 TEST_F(GameContentTest, ASceneNamedAtStartIsReachedAfterTheFirstScene) {
     std::vector<std::string> visited;
-    SceneLoader::OnSceneLoaded += SceneLoader::OnSceneLoadedDelegate(&visited, [&](Scenes, Scenes to) {
-        visited.emplace_back(engine::EnumNames<Scenes>::ToString(to));
-    });
+    SceneLoader::OnSceneLoaded += SceneLoader::OnSceneLoadedDelegate(
+        &visited, [&](Scenes, Scenes to) { visited.emplace_back(engine::EnumNames<Scenes>::ToString(to)); });
     world().Boot(SceneLoader::zero_scene);
     Nuvik::SceneManagement::SwitchToSceneWhenIdle("gallery");
     StepSeconds(4.0);

@@ -8,18 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/time.h"
+#include "engine/ui/text.h"
+
 #include "framework/scenes/LoadableAsyncOperation.h"
 #include "framework/scenes/LoadableObject.h"
-#include "engine/ui/text.h"
 #include "framework/screen/ServiceMessage.h"
 #include "loader_fixture.h"
 
 namespace zp_tests {
 namespace {
 
+using SM::LoadableObject;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using SM::LoadableObject;
 
 /// A loadable whose routine takes `steps` frames, reporting step / steps as progress. It can fail
 /// before its routine exists, or inside a nested routine at a given step.
@@ -54,7 +55,7 @@ private:
     static engine::Routine Work(StepLoadable* self) {
         while (self->ran < self->steps) {
             const int before = self->ran;
-            co_await Step(self);  // nested: the pass runs it on its own stack
+            co_await Step(self);             // nested: the pass runs it on its own stack
             if (self->ran == before) break;  // the step failed
         }
         self->sceneWhenDone = engine::SceneManager::GetActiveScene().name();
@@ -82,8 +83,8 @@ TEST_F(LoadableTest, AWaitingLoadableIsFinishedWithProgressBeforeTheSceneLoads) 
     EXPECT_LE(progress[1], engine::Time::deltaTime() + 1e-6f) << "the pass starts from 0";
     for (std::size_t i = 2; i < 21; ++i) EXPECT_GE(progress[i], progress[i - 1]) << i;
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
-    for (const char* line : {"Load resources for scene count: 1", "Load resources for scene: texts",
-                             "Load resources for scene done!"}) {
+    for (const char* line :
+         {"Load resources for scene count: 1", "Load resources for scene: texts", "Load resources for scene done!"}) {
         EXPECT_TRUE(Debug(line)) << line;
     }
     EXPECT_THAT(UnexpectedErrors(), IsEmpty());
@@ -200,12 +201,8 @@ TEST_F(LoadableTest, BytesToStringUsesTheLargestFittingUnitAndTwoDecimals) {
         const char* text;
     };
     const Case cases[] = {
-        {1536, 3 * 1024 * 1024, "0/3 Mb"},
-        {512, 1000, "512/1000 b"},
-        {1536, 3072, "1.5/3 Kb"},
-        {1572864, 3365929, "1.5/3.21 Mb"},
-        {0, 0, "0/0 b"},
-        {1610612736, 3221225472LL, "1.5/3 Gb"},
+        {1536, 3 * 1024 * 1024, "0/3 Mb"}, {512, 1000, "512/1000 b"}, {1536, 3072, "1.5/3 Kb"},
+        {1572864, 3365929, "1.5/3.21 Mb"}, {0, 0, "0/0 b"},           {1610612736, 3221225472LL, "1.5/3 Gb"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadableObject::BytesToString(c.current, c.total), c.text);
 
@@ -297,7 +294,8 @@ TEST_F(LoadableTest, TheDownloadMessageFollowsTheCurrentLanguage) {
     using Lang = Languages::Language;
     EXPECT_EQ(SceneLoaderBase::LoadResources::LoadingMessageFor(Lang::Russian),
               " Пожалуйста, подождите, скачивается обновление.");
-    EXPECT_EQ(SceneLoaderBase::LoadResources::LoadingMessageFor(Lang::German), " Please wait, the update is downloading.");
+    EXPECT_EQ(SceneLoaderBase::LoadResources::LoadingMessageFor(Lang::German),
+              " Please wait, the update is downloading.");
     SceneLoaderBase::LoadResources::currentLanguage = [] { return Lang::Russian; };
     (std::make_shared<StepLoadable>("ru", 1))->LoadForNextScene();
     auto pass = SceneLoaderBase::LoadResourcesAction();

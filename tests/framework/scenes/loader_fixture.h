@@ -12,10 +12,11 @@
 #include "engine/io/player_prefs.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/testing/world_test.h"
-#include "framework/ads_facade/AdsInterop.h"
-#include "framework/ads_facade/AdsLayerHooks.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+
+#include "framework/ads_facade/AdsInterop.h"
+#include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadResources.h"
 #include "framework/scenes/SceneLoader.h"
@@ -189,7 +190,9 @@ protected:
         auto* first = fade->children.front().get();
         return first != nullptr && first->activeSelf();
     }
-    bool Debug(std::string_view text) { return tw().CountLogs(engine::LogType::Log, std::string("SceneLoader ► ") + std::string(text)) > 0; }
+    bool Debug(std::string_view text) {
+        return tw().CountLogs(engine::LogType::Log, std::string("SceneLoader ► ") + std::string(text)) > 0;
+    }
     int Errors(std::string_view text) { return tw().CountLogs(engine::LogType::Error, text); }
     std::vector<std::string> UnexpectedErrors() { return tw().UnexpectedErrors(); }
 

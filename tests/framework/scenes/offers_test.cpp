@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/time.h"
+
 #include "framework/scenes/SleeplessSceneBaseOffer.h"
 #include "framework/screen/OrderedViewsManager.h"
 #include "loader_fixture.h"

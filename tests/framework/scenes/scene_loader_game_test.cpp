@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+
 #include "framework/core/Utils.h"
 #include "framework/scenes/LoadingIndicator.h"
 #include "framework/scenes/LoadingPercent.h"
@@ -45,9 +46,8 @@ TEST_F(GameLoaderTest, ScenesValuesNameTheScenes) {
 
 TEST_F(GameLoaderTest, OnSceneLoadedReportsActiveSceneChangesAsScenesValues) {
     std::vector<std::pair<Scenes, Scenes>> changes;
-    auto handler = SceneLoader::OnSceneLoadedDelegate(&changes, [&](Scenes from, Scenes to) {
-        changes.emplace_back(from, to);
-    });
+    auto handler =
+        SceneLoader::OnSceneLoadedDelegate(&changes, [&](Scenes from, Scenes to) { changes.emplace_back(from, to); });
     SceneLoader::OnSceneLoaded += handler;
     EXPECT_EQ(engine::SceneManager::activeSceneChanged().Count(), 1);
     auto other = SceneLoader::OnSceneLoadedDelegate([](Scenes, Scenes) {});
@@ -72,14 +72,17 @@ TEST_F(GameLoaderTest, BannerOverridesReachTheAdLayersLifecycleWhenThereIsOne) {
 
     struct Lifecycle : Nuvik::ADS::IBannerSettingsOverride {
         std::vector<std::string> calls;
-        void OverrideSettings(std::optional<bool> visible, Nuvik::ADS::AdPosition pos, Nuvik::ADS::AdSize size) override {
+        void OverrideSettings(std::optional<bool> visible, Nuvik::ADS::AdPosition pos,
+                              Nuvik::ADS::AdSize size) override {
             calls.push_back((visible ? (*visible ? "show" : "hide") : "undefined") + std::string(" ") +
                             engine::EnumNames<Nuvik::ADS::AdPosition>::ToString(pos) + " " + size.ToString());
         }
     };
     static Lifecycle lifecycle;
     lifecycle.calls.clear();
-    Nuvik::ADS::AdsLayerHooks::smallBannerLifecycle = [] { return static_cast<Nuvik::ADS::IBannerSettingsOverride*>(&lifecycle); };
+    Nuvik::ADS::AdsLayerHooks::smallBannerLifecycle = [] {
+        return static_cast<Nuvik::ADS::IBannerSettingsOverride*>(&lifecycle);
+    };
     SceneLoader::OverrideBannerSettings(std::nullopt, Nuvik::ADS::AdPosition::Bottom_Centered,
                                         Nuvik::ADS::AdSize::Adaptive_banner());
     SceneLoader::OverrideBannerSettings(false, Nuvik::ADS::AdPosition::Undefined, Nuvik::ADS::AdSize(300, 250));

@@ -8,6 +8,7 @@
 
 #include "engine/scenes/screen_clear.h"
 #include "engine/time/time.h"
+
 #include "framework/core/AwakeStatic.h"
 #include "framework/scenes/SimulationTransitionHandler.h"
 #include "framework/scenes/TransitionHandlerMain.h"
@@ -55,10 +56,10 @@ TEST_F(TransitionTest, TheMainTransitionCoversAsksLoadsWaitsForTheSceneAndUncove
     EXPECT_THAT(loadingShown, ElementsAre(true, true, true, true));
     EXPECT_FALSE(LoadingUiShown());
     EXPECT_EQ(SceneLoaderBase::GetPreviousSceneName(), "MainMenu");
-    for (const char* line : {"Apply TransitionHandlerMain: menu", "Prepare default transition", "Call Screen Obscured event",
-                             "Check Scene Offers skipped, offers not found", "Continue transition after check offers",
-                             "Not found waiting respurces for target scene", "Load target scene: menu",
-                             "Complete TransitionHandlerMain: menu"}) {
+    for (const char* line : {"Apply TransitionHandlerMain: menu", "Prepare default transition",
+                             "Call Screen Obscured event", "Check Scene Offers skipped, offers not found",
+                             "Continue transition after check offers", "Not found waiting respurces for target scene",
+                             "Load target scene: menu", "Complete TransitionHandlerMain: menu"}) {
         EXPECT_TRUE(Debug(line)) << line;
     }
 
@@ -80,7 +81,8 @@ TEST_F(TransitionTest, ASecondRequestIsRefusedWithAnErrorAndGetsTheRunningTransi
     auto first = SceneLoaderBase::SwitchToScene("menu");
     auto second = SceneLoaderBase::SwitchToScene("gallery");
     EXPECT_EQ(second, first);
-    EXPECT_EQ(Errors("SceneLoader ► There is still a transition to the scene, so the next transition is impossible!"), 1);
+    EXPECT_EQ(Errors("SceneLoader ► There is still a transition to the scene, so the next transition is impossible!"),
+              1);
     StepFrames(10);
     EXPECT_EQ(SceneLoader::SwitchToScene(Scenes::gallery), first) << "refused while covering as well";
     StepUntilIdle();
@@ -110,7 +112,10 @@ TEST_F(TransitionTest, InvalidTargetsAndReusedTransitionsAreRefused) {
 
 TEST_F(TransitionTest, SettersCalledRightAfterTheRequestShapeThisTransition) {
     auto t = SceneLoaderBase::SwitchToScene("menu");
-    t->FadeColor(engine::Color{1.0f, 0.0f, 0.0f, 1.0f}).VisibleLoading(false).FadeInDuration(0.0f).FadeOutDuration(-1.0f);
+    t->FadeColor(engine::Color{1.0f, 0.0f, 0.0f, 1.0f})
+        .VisibleLoading(false)
+        .FadeInDuration(0.0f)
+        .FadeOutDuration(-1.0f);
     EXPECT_FLOAT_EQ(t->fade_out_duration, 0.5f) << "a negative duration takes the settings'";
     std::vector<bool> loadingShown;
     SceneLoaderBase::OnLoadProgressChange += [&](float) { loadingShown.push_back(LoadingUiShown()); };
@@ -175,7 +180,10 @@ TEST_F(TransitionTest, WhenNeitherTheTargetNorTheFirstSceneLoadsTheTransitionEnd
     const int frames = StepUntilIdle(120);
     EXPECT_LT(frames, 120);
     EXPECT_EQ(Active(), "MainMenu");
-    EXPECT_EQ(Errors("SceneLoader ► Neither the scene Nope nor the first scene AlsoMissing can be loaded; the transition ends."), 1);
+    EXPECT_EQ(
+        Errors(
+            "SceneLoader ► Neither the scene Nope nor the first scene AlsoMissing can be loaded; the transition ends."),
+        1);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     StepSeconds(0.6);
     EXPECT_FLOAT_EQ(FadeAlpha(), 0.0f) << "the screen is uncovered";
@@ -308,10 +316,11 @@ TEST_F(TransitionTest, TheViaEmptyTransitionShowsAHeldAdOverTheEmptyScene) {
 TEST_F(TransitionTest, TheSimulatedTransitionFadesWithoutASceneChangeAndCallsBackAfterUncovering) {
     int changed = 0;
     float alphaAtChange = -1.0f;
-    auto t = SceneLoaderBase::SimulateTransition(engine::Action(&changed, [&] {
-                                                     ++changed;
-                                                     alphaAtChange = FadeAlpha();
-                                                 }),
+    auto t = SceneLoaderBase::SimulateTransition(engine::Action(&changed,
+                                                                [&] {
+                                                                    ++changed;
+                                                                    alphaAtChange = FadeAlpha();
+                                                                }),
                                                  nullptr, 0.2f);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->target_scene, "Simulation-Scene");
@@ -347,7 +356,9 @@ TEST_F(TransitionTest, FailuresOfTheSimulatedTransitionsActionsAreLoggedAndItSti
     StepUntilIdle(120);
     EXPECT_FALSE(SceneLoaderBase::IsLoadingLevel());
     EXPECT_EQ(tw().CountLogs(engine::LogType::Exception, "SceneLoader ► Show Ads runtime_error - no ads"), 1);
-    EXPECT_EQ(tw().CountLogs(engine::LogType::Exception, "SceneLoader ► On Screen Changed runtime_error - changed failed"), 1);
+    EXPECT_EQ(
+        tw().CountLogs(engine::LogType::Exception, "SceneLoader ► On Screen Changed runtime_error - changed failed"),
+        1);
 }
 
 TEST_F(TransitionTest, SceneLoaderSimulationWithAdsAsksTheAdLayerForAnInterstitial) {
@@ -374,7 +385,9 @@ TEST_F(TransitionTest, AThrowingProgressSubscriberIsLoggedAndTheLoadGoesOn) {
     StepUntilIdle();
     EXPECT_EQ(Active(), "menu");
     EXPECT_EQ(later, 0) << "a throwing subscriber ends that report's delivery";
-    EXPECT_GE(tw().CountLogs(engine::LogType::Exception, "SceneLoader ► OnLoadProgressChange Error: runtime_error - bar broke"), 4);
+    EXPECT_GE(tw().CountLogs(engine::LogType::Exception,
+                             "SceneLoader ► OnLoadProgressChange Error: runtime_error - bar broke"),
+              4);
 }
 
 TEST_F(TransitionTest, IsSceneActiveIgnoresCaseAndTakesNoneForTheBuildsFirstScene) {

@@ -7,16 +7,17 @@
 #include "engine/core/transform.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/ui.h"
+
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/CanvasConstructor.h"
 
 namespace {
 
-using Nuvik::CanvasConstructor;
 using engine::Color32;
 using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
+using Nuvik::CanvasConstructor;
 
 class CanvasConstructorTest : public engine::WorldTest {
 protected:
@@ -141,7 +142,8 @@ TEST_F(CanvasConstructorTest, AButtonIsAHalfTransparentWhiteImageWithItsLabelAnd
 TEST_F(CanvasConstructorTest, AToggleMadeOffShowsRedOnTheRightAndReportsOnlyLaterChanges) {
     std::vector<std::pair<CanvasConstructor::ChangeToggle*, bool>> calls;
     engine::Toggle* toggle = CanvasConstructor::AddToggle(
-        panel, "Sound", false, [&](CanvasConstructor::ChangeToggle* holder, bool on) { calls.emplace_back(holder, on); });
+        panel, "Sound", false,
+        [&](CanvasConstructor::ChangeToggle* holder, bool on) { calls.emplace_back(holder, on); });
     engine::GameObject& go = toggle->gameObject();
     EXPECT_EQ(go.name(), "Toggle");
     EXPECT_EQ(Color32(go.GetComponent<engine::Image>()->color()), Color32(engine::Color(0.8f, 0.8f, 0.8f, 1)));

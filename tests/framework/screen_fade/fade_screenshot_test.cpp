@@ -8,6 +8,7 @@
 #include "engine/render/render_system.h"
 #include "engine/testing/render_testing.h"
 #include "engine/ui/ui_renderer.h"
+
 #include "framework/screen/ServiceFade.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
+
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/screen/ServiceMessage.h"
@@ -95,8 +96,12 @@ TEST_F(Fade, TargetThresholdsDecideTheEventsAndWhetherTheOverlayShows) {
         bool overlayShown;
     };
     const Case cases[] = {
-        {1.0f, {"r:dark"}, true},    {0.95f, {"r:dark"}, true}, {0.9f, {}, false},
-        {0.5f, {}, false},           {0.05f, {}, false},        {0.005f, {"r:visible"}, false},
+        {1.0f, {"r:dark"}, true},
+        {0.95f, {"r:dark"}, true},
+        {0.9f, {}, false},
+        {0.5f, {}, false},
+        {0.05f, {}, false},
+        {0.005f, {"r:visible"}, false},
         {0.0f, {"r:visible"}, false},
     };
     Strings log;
@@ -160,7 +165,8 @@ TEST_F(Fade, ANewFadeInterruptsTheRunningOneAndRunsItsCallbackFirst) {
     ASSERT_LT(reached, 0.7f);
 
     const engine::Color red{1, 0, 0, 1};
-    ServiceFade::FadeScreen(0.0f, 1.0f, [&log] { log.push_back("second done"); }, red);
+    ServiceFade::FadeScreen(
+        0.0f, 1.0f, [&log] { log.push_back("second done"); }, red);
 
     EXPECT_EQ(Logs(engine::LogType::Warning, kInterrupted), 1);
     // The old callback ran before anything of the new fade happened, and no receiver heard of it.
@@ -295,8 +301,7 @@ TEST_F(Fade, ReceiversAreFoundAndRemovedByEqualityAndType) {
     ServiceFade::AddReceiver(&sameKey);  // the broken comparison is logged, `one` equals it
     ServiceFade::AddReceiver(&recording);
     EXPECT_TRUE(ExpectLog(engine::LogType::Exception, "cannot compare"));
-    EXPECT_EQ(ServiceFade::LiveReceivers(),
-              (std::vector<Nuvik::IFadeCallbackReceiver*>{&broken, &one, &recording}));
+    EXPECT_EQ(ServiceFade::LiveReceivers(), (std::vector<Nuvik::IFadeCallbackReceiver*>{&broken, &one, &recording}));
 
     EXPECT_EQ(ServiceFade::FindReceiver<RecordingReceiver>(), &recording);
     EXPECT_EQ(ServiceFade::FindReceiver<KeyedReceiver>(), &broken);
@@ -379,16 +384,19 @@ TEST_F(Fade, AFadeColourLastsUntilTheNextFadeWhichBringsBackTheTemplateColour) {
 
 TEST_F(Fade, SceneTransitionsCoverAndUncover) {
     int calls = 0;
-    ServiceFade::SceneTransition(false, [&calls] { ++calls; }, 0.2f);
+    ServiceFade::SceneTransition(
+        false, [&calls] { ++calls; }, 0.2f);
     StepSeconds(0.4);
     EXPECT_EQ(Alpha(), 1.0f);
-    ServiceFade::SceneTransition(true, [&calls] { ++calls; }, 0.2f);
+    ServiceFade::SceneTransition(
+        true, [&calls] { ++calls; }, 0.2f);
     StepSeconds(0.4);
     EXPECT_EQ(Alpha(), 0.0f);
     EXPECT_EQ(calls, 2);
 
     // The per-group form is kept for old callers and does nothing at all.
-    ServiceFade::SceneTransition(false, [&calls] { ++calls; }, ServiceFade::agent->fade_group.get(), 0.0f);
+    ServiceFade::SceneTransition(
+        false, [&calls] { ++calls; }, ServiceFade::agent->fade_group.get(), 0.0f);
     StepFrames(2);
     EXPECT_EQ(Alpha(), 0.0f);
     EXPECT_EQ(calls, 2);
@@ -404,8 +412,8 @@ TEST_F(FadeWithoutTemplate, OnlyTheEventsHappenAndCallbacksRunAtOnce) {
         float target;
         Strings events;
     };
-    const Case cases[] = {{0.995f, {"r:dark", "cb"}}, {0.99f, {"cb"}}, {0.5f, {"cb"}},
-                          {0.1f, {"cb"}},             {0.05f, {"r:visible", "cb"}}};
+    const Case cases[] = {
+        {0.995f, {"r:dark", "cb"}}, {0.99f, {"cb"}}, {0.5f, {"cb"}}, {0.1f, {"cb"}}, {0.05f, {"r:visible", "cb"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         log.clear();

@@ -5,6 +5,7 @@
 #include "engine/core/core.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
+
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/ServiceMessage.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
@@ -79,9 +80,11 @@ TEST_F(Message, SetPositionPlacesTheMessageAtNineScreenPositions) {
         engine::Vector2 point;
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, {0, 1}},    {TextAnchor::UpperCenter, {0.5f, 1}},   {TextAnchor::UpperRight, {1, 1}},
-        {TextAnchor::MiddleLeft, {0, 0.5f}}, {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::MiddleRight, {1, 0.5f}},
-        {TextAnchor::LowerLeft, {0, 0}},    {TextAnchor::LowerCenter, {0.5f, 0}},   {TextAnchor::LowerRight, {1, 0}},
+        {TextAnchor::UpperLeft, {0, 1}},          {TextAnchor::UpperCenter, {0.5f, 1}},
+        {TextAnchor::UpperRight, {1, 1}},         {TextAnchor::MiddleLeft, {0, 0.5f}},
+        {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::MiddleRight, {1, 0.5f}},
+        {TextAnchor::LowerLeft, {0, 0}},          {TextAnchor::LowerCenter, {0.5f, 0}},
+        {TextAnchor::LowerRight, {1, 0}},
     };
     ServiceMessage* shown = ServiceMessage::Show("where", 0.0f);
     for (const Case& c : cases) {
@@ -118,7 +121,8 @@ TEST_F(MessageWithoutTemplate, AnEmptyInstanceIgnoresEveryCall) {
     EXPECT_EQ(Logs(engine::LogType::Warning, "Nuvik.ServiceMessage: Prefab not found to path ServiceMessage"), 1);
     ExpectLog(engine::LogType::Error, "ServiceMessage.json");  // the template loader reports the missing file
 
-    EXPECT_EQ(first->SetPosition(TextAnchor::LowerCenter)->SetAlligment(TextAnchor::UpperRight)->SetMessage("x"), first);
+    EXPECT_EQ(first->SetPosition(TextAnchor::LowerCenter)->SetAlligment(TextAnchor::UpperRight)->SetMessage("x"),
+              first);
     ServiceMessage::Hide(0.0f);
     first->HideMessage();
     first->HideDelay(0.1f);

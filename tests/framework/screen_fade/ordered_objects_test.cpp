@@ -5,6 +5,7 @@
 
 #include "engine/core/core.h"
 #include "engine/scenes/template.h"
+
 #include "framework/screen/ExternalLinkComponent.h"
 #include "framework/screen/ExternalLinksManager.h"
 #include "framework/screen/OrderedGameObject.h"
@@ -30,7 +31,9 @@ public:
 class OrderedObjects : public ScreenTest {
 protected:
     void SetUp() override {
-        engine::TypeRegistry::Instance().Register<CallCounter>("screentest.CallCounter").Method("Hit", &CallCounter::Hit);
+        engine::TypeRegistry::Instance()
+            .Register<CallCounter>("screentest.CallCounter")
+            .Method("Hit", &CallCounter::Hit);
         ScreenTest::SetUp();
     }
 
@@ -203,7 +206,7 @@ TEST_F(OrderedObjects, TemplatesNameTheComponentsWithTheirFieldsAndEvents) {
               "is_static": true,
               "OnExternalLinkShow": [{"target": "Screen", "component": "screentest.CallCounter", "method": "Hit"}]}}]}
         ]})"),
-                                                 "test screen");
+                                           "test screen");
     ASSERT_NE(tmpl, nullptr);
     engine::GameObject* screen = engine::Object::Instantiate(*tmpl);
     ASSERT_NE(screen, nullptr);

@@ -10,6 +10,7 @@
 
 #include "engine/core/core.h"
 #include "engine/testing/world_test.h"
+
 #include "framework/core/ServiceContainer.h"
 #include "framework/screen/IFadeCallbackReceiver.h"
 #include "framework/screen/IOrderedView.h"

@@ -36,7 +36,8 @@ TEST_F(PathInfoTest, ARemoteRootIsCutToItsLastTwoComponentsForLocalLanguages) {
     EXPECT_EQ(remote.PathResource(Lang::English, true, false), "LanguageText/Textenglish");
     EXPECT_EQ(remote.PathResource(Lang::German, true, false), "https://cdn.example.com/game/LanguageText/Textgerman");
     // Without allowing local languages the remote root stays.
-    EXPECT_EQ(remote.PathResource(Lang::English, false, false), "https://cdn.example.com/game/LanguageText/Textenglish");
+    EXPECT_EQ(remote.PathResource(Lang::English, false, false),
+              "https://cdn.example.com/game/LanguageText/Textenglish");
     // Forced local cuts for every language.
     EXPECT_EQ(remote.PathResource(Lang::German, false, true), "LanguageText/Textgerman");
     EXPECT_TRUE(remote.IsHttps(Lang::German, true));
@@ -84,7 +85,8 @@ TEST_F(PathInfoTest, FullPathsWithAndWithoutARoot) {
     EXPECT_EQ(remote.Path(Lang::None, "/local", "", "", false, true), "https://cdn.example//texts.json");
 
     const PathInfo local("", "_bundle");
-    EXPECT_EQ(local.Path(Lang::French, "/local", "AndroidBundles", "12", false, true), "/local/AndroidBundles/french_bundle");
+    EXPECT_EQ(local.Path(Lang::French, "/local", "AndroidBundles", "12", false, true),
+              "/local/AndroidBundles/french_bundle");
     EXPECT_EQ(local.Path(Lang::French, "", "", "12", false, true), "french_bundle");
 
     // A local language falls back to the local root.
@@ -134,10 +136,14 @@ TEST_F(PathInfoTest, PlatformFolderNames) {
     const struct {
         P platform;
         const char* expected;
-    } cases[] = {{P::Android, "AndroidBundles"},           {P::IPhonePlayer, "iOSBundles"},
-                 {P::OSXPlayer, "StandaloneOSXBundles"},   {P::OSXEditor, "StandaloneOSXBundles"},
-                 {P::WindowsPlayer, "StandaloneWindowsBundles"}, {P::WindowsEditor, "StandaloneWindowsBundles"},
-                 {P::LinuxPlayer, "LinuxPlayerBundles"},   {P::WebGLPlayer, "WebGLPlayerBundles"}};
+    } cases[] = {{P::Android, "AndroidBundles"},
+                 {P::IPhonePlayer, "iOSBundles"},
+                 {P::OSXPlayer, "StandaloneOSXBundles"},
+                 {P::OSXEditor, "StandaloneOSXBundles"},
+                 {P::WindowsPlayer, "StandaloneWindowsBundles"},
+                 {P::WindowsEditor, "StandaloneWindowsBundles"},
+                 {P::LinuxPlayer, "LinuxPlayerBundles"},
+                 {P::WebGLPlayer, "WebGLPlayerBundles"}};
     for (const auto& c : cases) EXPECT_EQ(PathInfo::GetPlatformFolderName(c.platform), c.expected);
     engine::Application::SetPlatform(P::Android);
     EXPECT_EQ(PathInfo::GetPlatformFolderName(), "AndroidBundles");

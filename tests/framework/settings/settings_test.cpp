@@ -8,6 +8,7 @@
 #include "engine/data/json.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
+
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/Utils.h"
 #include "framework/settings/AudioGroupSettings.h"

@@ -134,7 +134,10 @@ public:
     void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
     /// anchoredPosition with the local z.
     Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, z_}; }
-    void SetAnchoredPosition3D(Vector3 v) { anchoredPosition_ = {v.x, v.y}; z_ = v.z; }
+    void SetAnchoredPosition3D(Vector3 v) {
+        anchoredPosition_ = {v.x, v.y};
+        z_ = v.z;
+    }
     Vector2 sizeDelta() const { return sizeDelta_; }
     void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
     Vector2 offsetMin() const;

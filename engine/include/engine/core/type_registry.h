@@ -441,7 +441,8 @@ public:
     }
 
     /// A field read and written by functions (for setters or derived state).
-    TypeBuilder& Custom(std::string name, std::function<bool(T&, const Json&, const FieldContext&, const std::string&)> read,
+    TypeBuilder& Custom(std::string name,
+                        std::function<bool(T&, const Json&, const FieldContext&, const std::string&)> read,
                         std::function<Json(const T&, const FieldContext&)> write) {
         type_->fields_.push_back({name,
                                   [read](Component& c, const Json& j, const FieldContext& ctx, const std::string& f) {
@@ -475,17 +476,23 @@ public:
     }
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*m)(bool)) {
-        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) { (static_cast<T&>(c).*m)(detail::ArgumentAsBool(a)); };
+        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) {
+            (static_cast<T&>(c).*m)(detail::ArgumentAsBool(a));
+        };
         return *this;
     }
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*m)(int)) {
-        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) { (static_cast<T&>(c).*m)(detail::ArgumentAsInt(a)); };
+        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) {
+            (static_cast<T&>(c).*m)(detail::ArgumentAsInt(a));
+        };
         return *this;
     }
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*m)(float)) {
-        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) { (static_cast<T&>(c).*m)(detail::ArgumentAsFloat(a)); };
+        type_->methods_[std::move(name)] = [m](Component& c, const Json& a) {
+            (static_cast<T&>(c).*m)(detail::ArgumentAsFloat(a));
+        };
         return *this;
     }
     template <class C>

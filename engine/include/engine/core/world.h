@@ -261,8 +261,8 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     int liveObjects_ = 0;
 
-    std::vector<ObjectId> components_;   // every lifecycle component, in creation order
-    std::vector<ObjectId> startQueue_;   // components waiting for Start
+    std::vector<ObjectId> components_;  // every lifecycle component, in creation order
+    std::vector<ObjectId> startQueue_;  // components waiting for Start
     std::vector<DestroyRequest> destroyQueue_;
     std::vector<const Transform*> blocked_;
     std::vector<std::function<void()>> endOfFrameWork_;

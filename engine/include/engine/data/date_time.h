@@ -38,9 +38,7 @@ public:
     double TotalHours() const { return static_cast<double>(ticks_) / static_cast<double>(kTicksPerHour); }
     double TotalMinutes() const { return static_cast<double>(ticks_) / static_cast<double>(kTicksPerMinute); }
     double TotalSeconds() const { return static_cast<double>(ticks_) / static_cast<double>(kTicksPerSecond); }
-    double TotalMilliseconds() const {
-        return static_cast<double>(ticks_) / static_cast<double>(kTicksPerMillisecond);
-    }
+    double TotalMilliseconds() const { return static_cast<double>(ticks_) / static_cast<double>(kTicksPerMillisecond); }
 
     constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(ticks_ + o.ticks_); }
     constexpr TimeSpan operator-(TimeSpan o) const { return TimeSpan(ticks_ - o.ticks_); }
@@ -189,7 +187,9 @@ private:
 /// Installs a clock for the life of a scope and restores the previous one after (tests).
 class ScopedClock {
 public:
-    explicit ScopedClock(std::shared_ptr<Clock> clock) : previous_(Clock::Current()) { Clock::SetCurrent(std::move(clock)); }
+    explicit ScopedClock(std::shared_ptr<Clock> clock) : previous_(Clock::Current()) {
+        Clock::SetCurrent(std::move(clock));
+    }
     ~ScopedClock() { Clock::SetCurrent(previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;

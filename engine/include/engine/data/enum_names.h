@@ -32,7 +32,7 @@ private:
 namespace detail {
 template <class E>
 concept HasEnumTable = std::is_enum_v<E> && requires(E* p) {
-    { EngineEnumNames(p) };
+    {EngineEnumNames(p)};
 };
 
 inline bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
@@ -114,15 +114,15 @@ struct EnumNames {
 
 /// Declares the name table of enumeration `E` at namespace scope (the namespace of `E`). The entries
 /// are `{E::Member, "Name"}` pairs in declaration order.
-#define ENGINE_ENUM_NAMES(E, ...)                                                              \
-    [[maybe_unused]] inline const ::engine::EnumTable<E>& EngineEnumNames(E*) {                \
-        static const ::engine::EnumTable<E> table{__VA_ARGS__};                                \
-        return table;                                                                          \
+#define ENGINE_ENUM_NAMES(E, ...)                                               \
+    [[maybe_unused]] inline const ::engine::EnumTable<E>& EngineEnumNames(E*) { \
+        static const ::engine::EnumTable<E> table{__VA_ARGS__};                 \
+        return table;                                                           \
     }
 
 /// Declares the name table of enumeration `E` nested in the class where the macro is written.
-#define ENGINE_ENUM_NAMES_IN_CLASS(E, ...)                                                     \
-    friend const ::engine::EnumTable<E>& EngineEnumNames(E*) {                                 \
-        static const ::engine::EnumTable<E> table{__VA_ARGS__};                                \
-        return table;                                                                          \
+#define ENGINE_ENUM_NAMES_IN_CLASS(E, ...)                      \
+    friend const ::engine::EnumTable<E>& EngineEnumNames(E*) {  \
+        static const ::engine::EnumTable<E> table{__VA_ARGS__}; \
+        return table;                                           \
     }

@@ -57,9 +57,13 @@ struct JsonConverter;
 
 namespace detail {
 template <class T>
-concept HasMemberFields = requires(T& t, JsonMapper& m) { t.Fields(m); };
+concept HasMemberFields = requires(T& t, JsonMapper& m) {
+    t.Fields(m);
+};
 template <class T>
-concept HasFreeFields = requires(T& t, JsonMapper& m) { JsonFields(m, t); };
+concept HasFreeFields = requires(T& t, JsonMapper& m) {
+    JsonFields(m, t);
+};
 }  // namespace detail
 
 /// Whether `T` is a record: it declares its stored fields with a member `void Fields(engine::JsonMapper&)`
@@ -73,7 +77,8 @@ inline constexpr bool kIsJsonRecord = detail::HasMemberFields<T> || detail::HasF
 ///     struct AudioGroupSettings {
 ///         bool isMusicLike = false;
 ///         float volume_multiplier = 1;
-///         void Fields(engine::JsonMapper& m) { m("isMusicLike", isMusicLike)("volume_multiplier", volume_multiplier); }
+///         void Fields(engine::JsonMapper& m) { m("isMusicLike", isMusicLike)("volume_multiplier", volume_multiplier);
+///         }
 ///     };
 ///
 /// Reading fills only the keys present (missing keys keep their values); a key whose value does not fit
@@ -208,7 +213,7 @@ public:
 
     /// Overwrites the record's fields with the keys present in a parsed JSON object.
     template <class J, class T>
-        requires std::same_as<J, nlohmann::json>
+    requires std::same_as<J, nlohmann::json>
     static JsonReadResult FromJsonOverwrite(const J& j, T& record, std::string_view sourceName,
                                             const JsonReadOptions& options = {}) {
         return ReadInto(j, record, sourceName, options, JsonReadResult{});

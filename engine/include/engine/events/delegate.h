@@ -73,9 +73,9 @@ public:
     }
 
     /// Any callable. Empty (capture-less) types share an identity per type; others get a fresh one.
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
-                                                !std::is_pointer_v<std::decay_t<F>> &&
-                                                std::is_invocable_r_v<R, F&, A...>>>
+    template <class F,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
+                                       !std::is_pointer_v<std::decay_t<F>> && std::is_invocable_r_v<R, F&, A...>>>
     Delegate(F&& f) : fn_(std::forward<F>(f)) {  // NOLINT: implicit like C# lambdas
         if constexpr (std::is_empty_v<std::decay_t<F>>) {
             key_ = detail::TypeTag<std::decay_t<F>>();
@@ -122,8 +122,10 @@ public:
     /// Calls the delegate; a dead or empty one does nothing and returns R{}.
     R operator()(A... args) const {
         if (!IsAlive()) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return fn_(std::forward<A>(args)...);
     }

@@ -166,18 +166,54 @@ class AndroidJavaObject;
 namespace detail {
 template <class T>
 struct JavaTypeOf;
-template <> struct JavaTypeOf<void> { static constexpr JavaType value = JavaType::Void; };
-template <> struct JavaTypeOf<bool> { static constexpr JavaType value = JavaType::Bool; };
-template <> struct JavaTypeOf<int> { static constexpr JavaType value = JavaType::Int; };
-template <> struct JavaTypeOf<long> { static constexpr JavaType value = JavaType::Long; };
-template <> struct JavaTypeOf<long long> { static constexpr JavaType value = JavaType::Long; };
-template <> struct JavaTypeOf<float> { static constexpr JavaType value = JavaType::Float; };
-template <> struct JavaTypeOf<double> { static constexpr JavaType value = JavaType::Double; };
-template <> struct JavaTypeOf<std::string> { static constexpr JavaType value = JavaType::String; };
-template <> struct JavaTypeOf<std::vector<int>> { static constexpr JavaType value = JavaType::IntArray; };
-template <> struct JavaTypeOf<std::vector<std::string>> { static constexpr JavaType value = JavaType::StringArray; };
-template <> struct JavaTypeOf<AndroidJavaObject> { static constexpr JavaType value = JavaType::Object; };
-template <> struct JavaTypeOf<JavaValue> { static constexpr JavaType value = JavaType::Object; };
+template <>
+struct JavaTypeOf<void> {
+    static constexpr JavaType value = JavaType::Void;
+};
+template <>
+struct JavaTypeOf<bool> {
+    static constexpr JavaType value = JavaType::Bool;
+};
+template <>
+struct JavaTypeOf<int> {
+    static constexpr JavaType value = JavaType::Int;
+};
+template <>
+struct JavaTypeOf<long> {
+    static constexpr JavaType value = JavaType::Long;
+};
+template <>
+struct JavaTypeOf<long long> {
+    static constexpr JavaType value = JavaType::Long;
+};
+template <>
+struct JavaTypeOf<float> {
+    static constexpr JavaType value = JavaType::Float;
+};
+template <>
+struct JavaTypeOf<double> {
+    static constexpr JavaType value = JavaType::Double;
+};
+template <>
+struct JavaTypeOf<std::string> {
+    static constexpr JavaType value = JavaType::String;
+};
+template <>
+struct JavaTypeOf<std::vector<int>> {
+    static constexpr JavaType value = JavaType::IntArray;
+};
+template <>
+struct JavaTypeOf<std::vector<std::string>> {
+    static constexpr JavaType value = JavaType::StringArray;
+};
+template <>
+struct JavaTypeOf<AndroidJavaObject> {
+    static constexpr JavaType value = JavaType::Object;
+};
+template <>
+struct JavaTypeOf<JavaValue> {
+    static constexpr JavaType value = JavaType::Object;
+};
 
 JavaValue ToJava(bool v);
 JavaValue ToJava(int v);
@@ -196,12 +232,12 @@ JavaValue ToJava(const JavaValue& v);
 JavaValue ToJava(std::nullptr_t);
 // Java has no unsigned or char-sized numbers: refuse them instead of converting silently.
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
-             !std::is_same_v<T, long> && !std::is_same_v<T, long long>)
-JavaValue ToJava(T) = delete;
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> && !std::is_same_v<T, long> &&
+         !std::is_same_v<T, long long>) JavaValue ToJava(T)
+= delete;
 template <class P>
-    requires std::is_base_of_v<AndroidJavaProxy, P> && (!std::is_same_v<P, AndroidJavaProxy>)
-JavaValue ToJava(const std::shared_ptr<P>& v) {
+requires std::is_base_of_v<AndroidJavaProxy, P> &&(!std::is_same_v<P, AndroidJavaProxy>)JavaValue
+    ToJava(const std::shared_ptr<P>& v) {
     return ToJava(std::static_pointer_cast<AndroidJavaProxy>(v));
 }
 
@@ -260,9 +296,9 @@ public:
     /// Calls a static method of this object's class.
     template <class R = void, class... A>
     R CallStatic(const std::string& method, const A&... args) const {
-        return detail::FromJava<R>(bridge()->CallMethod(ClassHandle(), true, method, detail::MakeArgs(args...),
-                                                        detail::JavaTypeOf<R>::value),
-                                   method);
+        return detail::FromJava<R>(
+            bridge()->CallMethod(ClassHandle(), true, method, detail::MakeArgs(args...), detail::JavaTypeOf<R>::value),
+            method);
     }
     template <class T>
     T Get(const std::string& field) const {
@@ -274,8 +310,7 @@ public:
     }
     template <class T>
     T GetStatic(const std::string& field) const {
-        return detail::FromJava<T>(bridge()->GetField(ClassHandle(), true, field, detail::JavaTypeOf<T>::value),
-                                   field);
+        return detail::FromJava<T>(bridge()->GetField(ClassHandle(), true, field, detail::JavaTypeOf<T>::value), field);
     }
     template <class T>
     void SetStatic(const std::string& field, const T& value) const {
@@ -331,9 +366,9 @@ T FromJava(JavaValue v, const std::string& what) {
         if (auto p = v.Get<std::int64_t>()) return static_cast<T>(*p);
         ThrowResultMismatch(what, JavaType::Long, v);
     } else {
-        static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                          std::is_same_v<T, double>,
-                      "unsupported Java result type");
+        static_assert(
+            std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, double>,
+            "unsupported Java result type");
         using S = std::conditional_t<std::is_same_v<T, int>, std::int32_t, T>;
         if (auto p = v.Get<S>()) return *p;
         ThrowResultMismatch(what, JavaTypeOf<T>::value, v);

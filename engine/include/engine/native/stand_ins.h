@@ -150,10 +150,9 @@ public:
     std::string Name() const override { return "standin"; }
     NativeHandlePtr FindClass(const std::string& className) override;
     NativeHandlePtr NewObject(const std::string& className, const JavaArgs& args) override;
-    JavaValue CallMethod(const NativeHandlePtr& target, bool isStatic, const std::string& method,
-                         const JavaArgs& args, JavaType returnType) override;
-    JavaValue GetField(const NativeHandlePtr& target, bool isStatic, const std::string& field,
-                       JavaType type) override;
+    JavaValue CallMethod(const NativeHandlePtr& target, bool isStatic, const std::string& method, const JavaArgs& args,
+                         JavaType returnType) override;
+    JavaValue GetField(const NativeHandlePtr& target, bool isStatic, const std::string& field, JavaType type) override;
     void SetField(const NativeHandlePtr& target, bool isStatic, const std::string& field,
                   const JavaValue& value) override;
     NativeHandlePtr CreateProxy(std::shared_ptr<AndroidJavaProxy> proxy) override;

@@ -24,7 +24,8 @@ public:
 
     std::string_view Name() const override { return "recording"; }
     TextureHandle CreateTexture(const TextureDesc& desc) override;
-    void UpdateTexture(TextureHandle texture, const RectInt& area, std::span<const Color32> pixels, int stride) override;
+    void UpdateTexture(TextureHandle texture, const RectInt& area, std::span<const Color32> pixels,
+                       int stride) override;
     void SetTextureFilter(TextureHandle texture, FilterMode filter) override;
     void DestroyTexture(TextureHandle texture) override;
     bool IsValid(TextureHandle texture) const override;

@@ -80,25 +80,25 @@ public:
 
     /// Nothing: resume at the next frame.
     YieldValue() = default;
-    YieldValue(std::nullptr_t) {}  // NOLINT: implicit, like yielding null
-    YieldValue(NextFrame v) : value_(v) {}           // NOLINT
-    YieldValue(EndOfFrame v) : value_(v) {}          // NOLINT
-    YieldValue(FixedStep v) : value_(v) {}           // NOLINT
-    YieldValue(GameSeconds v) : value_(v) {}         // NOLINT
-    YieldValue(RealSeconds v) : value_(v) {}         // NOLINT
-    YieldValue(Until v) : value_(std::move(v)) {}    // NOLINT
+    YieldValue(std::nullptr_t) {}                  // NOLINT: implicit, like yielding null
+    YieldValue(NextFrame v) : value_(v) {}         // NOLINT
+    YieldValue(EndOfFrame v) : value_(v) {}        // NOLINT
+    YieldValue(FixedStep v) : value_(v) {}         // NOLINT
+    YieldValue(GameSeconds v) : value_(v) {}       // NOLINT
+    YieldValue(RealSeconds v) : value_(v) {}       // NOLINT
+    YieldValue(Until v) : value_(std::move(v)) {}  // NOLINT
     /// A nested step object; null means nothing.
     YieldValue(std::shared_ptr<Enumerator> nested);  // NOLINT
     template <class E>
-        requires(std::derived_from<E, Enumerator> && !std::same_as<E, Enumerator>)
-    YieldValue(std::shared_ptr<E> nested) : YieldValue(std::shared_ptr<Enumerator>(std::move(nested))) {}  // NOLINT
+    requires(std::derived_from<E, Enumerator> && !std::same_as<E, Enumerator>) YieldValue(std::shared_ptr<E> nested)
+        : YieldValue(std::shared_ptr<Enumerator>(std::move(nested))) {}  // NOLINT
     /// A nested routine (held from now on by this value and its copies); an empty routine means nothing.
     YieldValue(Routine&& nested);  // NOLINT
     /// An async operation; null means nothing.
     YieldValue(std::shared_ptr<const AsyncOperationBase> operation);  // NOLINT
     template <class A>
-        requires(std::derived_from<A, AsyncOperationBase> && !std::same_as<A, const AsyncOperationBase>)
-    YieldValue(std::shared_ptr<A> operation)  // NOLINT
+    requires(std::derived_from<A, AsyncOperationBase> && !std::same_as<A, const AsyncOperationBase>)
+        YieldValue(std::shared_ptr<A> operation)  // NOLINT
         : YieldValue(std::shared_ptr<const AsyncOperationBase>(std::move(operation))) {}
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
@@ -178,13 +178,12 @@ public:
         std::suspend_always await_transform(YieldValue v) { return Yield(std::move(v)); }
         std::suspend_always await_transform(Routine&& nested) { return Yield(YieldValue(std::move(nested))); }
         template <class E>
-            requires std::derived_from<E, Enumerator>
-        std::suspend_always await_transform(std::shared_ptr<E> nested) {
+        requires std::derived_from<E, Enumerator> std::suspend_always await_transform(std::shared_ptr<E> nested) {
             return Yield(YieldValue(std::move(nested)));
         }
         template <class A>
-            requires std::derived_from<A, AsyncOperationBase>
-        std::suspend_always await_transform(std::shared_ptr<A> operation) {
+        requires std::derived_from<A, AsyncOperationBase> std::suspend_always await_transform(
+            std::shared_ptr<A> operation) {
             return Yield(YieldValue(std::move(operation)));
         }
         /// Anything else cannot be awaited in a routine.

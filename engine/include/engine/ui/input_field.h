@@ -24,7 +24,10 @@ namespace engine {
 /// cut to `characterLimit` characters (0: no limit; characters are Unicode code points). A change runs
 /// `onValueChanged` with the new text. The text component shows the text (masked with
 /// `asteriskChar` for passwords and pins); the placeholder is shown only while the text is empty.
-class InputField final : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler, public ISubmitHandler {
+class InputField final : public Selectable,
+                         public IPointerClickHandler,
+                         public IUpdateSelectedHandler,
+                         public ISubmitHandler {
 public:
     enum class ContentType {
         Standard = 0,

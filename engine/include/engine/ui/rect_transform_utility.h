@@ -20,7 +20,8 @@ public:
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam,
                                                    Vector3& worldPoint);
     /// True when `screenPoint` lies inside `rect` (edges included).
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* cam = nullptr);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                             const Camera* cam = nullptr);
     /// The screen point of a world point (identity on x and y without a camera).
     static Vector2 WorldToScreenPoint(const Camera* cam, Vector3 worldPoint);
     /// The screen-space bounding rectangle of `rect`'s four corners.

@@ -76,7 +76,8 @@ class UIDrawBuilder {
 public:
     /// `view` maps world-space canvases to the screen (the drawing camera's view); screen-space
     /// batches ignore it.
-    UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch, const OrthographicView* view = nullptr);
+    UIDrawBuilder(TextureCache* textures, DrawList& out, const CanvasBatch& batch,
+                  const OrthographicView* view = nullptr);
 
     /// Adds a quad covering the world-space corners (bottom-left, bottom-right, top-right, top-left)
     /// showing `source` of `texture` (texture pixels; null texture: a solid quad) in `color`.
@@ -133,8 +134,8 @@ public:
     /// Adds the items of the last pass's camera and world canvases that `camera` draws, mapped with
     /// `view` (the camera drawer of Attach). Runs the pass first when it has not run this frame for a
     /// screen of `outputSize` (a zero size: the Screen's).
-    static void CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view, const Camera& camera,
-                                 Vector2Int outputSize = {});
+    static void CollectForCamera(TextureCache* textures, DrawList& list, const OrthographicView& view,
+                                 const Camera& camera, Vector2Int outputSize = {});
     /// Runs the pass and appends the items of camera and world canvases to `world` (sorting layer,
     /// order and plane distance as the item keys, so the world list's sort interleaves them with
     /// sprites).

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-/// The anchor's position (TextAnchor numbering: row by row from the upper left) as fractions of a rectangle, (0, 0) lower left, (1, 1) upper right.
+/// The anchor's position (TextAnchor numbering: row by row from the upper left) as fractions of a rectangle, (0, 0)
+/// lower left, (1, 1) upper right.
 inline Vector2 TextAnchorFraction(TextAnchor anchor) {
     const int v = static_cast<int>(anchor);
     return {static_cast<float>(v % 3) * 0.5f, 1.0f - static_cast<float>(v / 3) * 0.5f};
@@ -22,7 +23,8 @@ struct RectOffset {
     int bottom = 0;
 
     constexpr RectOffset() = default;
-    constexpr RectOffset(int left_, int right_, int top_, int bottom_) : left(left_), right(right_), top(top_), bottom(bottom_) {}
+    constexpr RectOffset(int left_, int right_, int top_, int bottom_)
+        : left(left_), right(right_), top(top_), bottom(bottom_) {}
 
     /// left + right.
     constexpr int horizontal() const { return left + right; }
