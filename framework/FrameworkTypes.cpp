@@ -1,5 +1,6 @@
 #include "framework/FrameworkTypes.h"
 
+#include "framework/analytics/AnalyticsSinks.h"
 #include "framework/core/UtilityComponents.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenTypes.h"
@@ -10,6 +11,7 @@ void RegisterFrameworkTypes() {
     Utility::RegisterUtilityTypes();
     RegisterScreenTypes();
     SceneManagement::RegisterSceneLoader();
+    AnalyticsLog::RegisterAnalyticsSinks();
 }
 
 }  // namespace Nuvik

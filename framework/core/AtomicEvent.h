@@ -7,7 +7,7 @@
 
 #include "engine/events/delegate.h"
 
-namespace Nuvik::ADS::Core {
+namespace Nuvik {
 
 /// A plain multicast event whose subscription is safe from any thread.
 ///
@@ -15,8 +15,8 @@ namespace Nuvik::ADS::Core {
 ///   equal handler (same function on the same target); a null handler is ignored.
 /// - Subscribing and unsubscribing replace the handler list as a whole under a short lock, so a raise
 ///   running at the same time keeps calling the list it started with.
-/// - A handler that throws ends that raise: the exception reaches the caller of `Invoke` (the ads
-///   facade catches it there and logs it). Dead bindings (ended targets) are skipped.
+/// - A handler that throws ends that raise: the exception reaches the caller of `Invoke` (callers
+///   that must go on catch it there and log it). Dead bindings (ended targets) are skipped.
 template <class... A>
 class AtomicEvent {
 public:
@@ -90,4 +90,4 @@ private:
     std::shared_ptr<const List> list_;
 };
 
-}  // namespace Nuvik::ADS::Core
+}  // namespace Nuvik
