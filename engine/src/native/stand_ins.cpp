@@ -197,6 +197,7 @@ std::map<std::string, StandInBridge::Factory>& Factories() {
 StandInBridge::StandInBridge() {
     RegisterClass(std::make_shared<UtilsStandIn>());
     RegisterClass(std::make_shared<BuildVersionStandIn>());
+    RegisterClass(std::make_shared<VibrationStandIn>());
     RegisterClass(std::make_shared<DisplayMetricsStandIn>());
     RegisterClass(std::make_shared<PlayerStandIn>());
     std::map<std::string, Factory> factories;
@@ -391,6 +392,22 @@ JavaValue UtilsStandIn::OnCall(const std::string& method, const JavaArgs& args) 
             start = end + 1;
         }
         return JavaValue::IntArray(std::move(found));
+    }
+    ThrowNoSuchMethod(method, args);
+}
+
+VibrationStandIn::VibrationStandIn() : StandInClass(kClassName) {}
+
+std::vector<std::int64_t> VibrationStandIn::Durations() const {
+    std::lock_guard lock(stateMutex_);
+    return durations_;
+}
+
+JavaValue VibrationStandIn::OnCall(const std::string& method, const JavaArgs& args) {
+    if (method == "Vibrate" && ArgsAre(args, {JavaType::Long})) {
+        std::lock_guard lock(stateMutex_);
+        durations_.push_back(*args[0].Get<std::int64_t>());
+        return JavaValue::Null();
     }
     ThrowNoSuchMethod(method, args);
 }

@@ -191,6 +191,23 @@ private:
     std::set<std::string> installed_;
 };
 
+/// "com.zeruduruzeve.nativevibration.Vibration", the maker's vibration class.
+/// - `static void Vibrate(long milliseconds)`: vibrates the device; here it only adds the duration to
+///   `Durations()` (the bridge records the call too).
+class VibrationStandIn : public StandInClass {
+public:
+    static constexpr const char* kClassName = "com.zeruduruzeve.nativevibration.Vibration";
+    VibrationStandIn();
+    std::vector<std::int64_t> Durations() const;
+
+protected:
+    JavaValue OnCall(const std::string& method, const JavaArgs& args) override;
+
+private:
+    mutable std::mutex stateMutex_;
+    std::vector<std::int64_t> durations_;
+};
+
 /// "android.os.Build$VERSION": the static int field "SDK_INT" (33 unless set).
 class BuildVersionStandIn : public StandInClass {
 public:
