@@ -3,6 +3,7 @@
 #include "framework/core/UtilityComponents.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenTypes.h"
+#include "framework/ui/PauseRegistration.h"
 
 namespace Nuvik {
 
@@ -10,6 +11,7 @@ void RegisterFrameworkTypes() {
     Utility::RegisterUtilityTypes();
     RegisterScreenTypes();
     SceneManagement::RegisterSceneLoader();
+    RegisterPauseTypes();
 }
 
 }  // namespace Nuvik
