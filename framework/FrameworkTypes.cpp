@@ -4,6 +4,7 @@
 #include "framework/core/UtilityComponents.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenTypes.h"
+#include "framework/ui/PauseRegistration.h"
 
 namespace Nuvik {
 
@@ -12,6 +13,7 @@ void RegisterFrameworkTypes() {
     RegisterScreenTypes();
     SceneManagement::RegisterSceneLoader();
     AnalyticsLog::RegisterAnalyticsSinks();
+    RegisterPauseTypes();
 }
 
 }  // namespace Nuvik
