@@ -7,9 +7,11 @@
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
 #include "painting/TextureRotation.h"
+#include "uikit/StaticParams.h"
 
 void RegisterGameTypes() {
     Nuvik::RegisterFrameworkTypes();
+    RegisterUikitTypes();
     RegisterPaintingTypes();
 }
 

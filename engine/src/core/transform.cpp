@@ -216,10 +216,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos;
     Quaternion worldRot;
     Vector3 worldScale;
+    RectTransform* asRect = dynamic_cast<RectTransform*>(this);
+    Vector2 rectSize{};
     if (worldPositionStays) {
         worldPos = position();
         worldRot = rotation();
         worldScale = lossyScale();
+        if (asRect != nullptr) rectSize = {asRect->rect().width, asRect->rect().height};
     }
     const bool wasActive = go.activeInHierarchy();
     Transform* old = parent_;
@@ -227,6 +230,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetRotation(worldRot);
         localScale_ = parent_ != nullptr ? Unscale(worldScale, parent_->lossyScale()) : worldScale;
+        if (asRect != nullptr) {
+            // Keep the rectangle's own size too: stretched anchors would otherwise resize it to the
+            // new parent, and the rectangle would no longer cover the same part of the screen.
+            const Vector2 anchorSpan = asRect->anchorMax() - asRect->anchorMin();
+            const Rect parentRect = asRect->ParentRect();
+            const Vector2 fromParent = asRect->HasRectParent()
+                                           ? Vector2{parentRect.width * anchorSpan.x, parentRect.height * anchorSpan.y}
+                                           : Vector2{};
+            asRect->SetSizeDelta(rectSize - fromParent);
+        }
         SetPosition(worldPos);
     }
     if (go.constructing_) return;

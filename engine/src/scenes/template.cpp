@@ -61,6 +61,20 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
     return t;
 }
 
+std::vector<std::shared_ptr<const Template>> Template::LoadAll(std::string_view folder) {
+    std::vector<std::shared_ptr<const Template>> out;
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    if (!prefix.empty() && !Resources::IsValidPath(prefix)) {
+        Debug::LogError("Template folder refused (it must stay inside the content folder): '" + prefix + "'");
+        return out;
+    }
+    for (const std::string& path : Resources::ListFolder(prefix, {".json"})) {
+        if (auto t = Load(path)) out.push_back(std::move(t));
+    }
+    return out;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Instantiate
 

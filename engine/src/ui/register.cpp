@@ -320,6 +320,15 @@ void RegisterUiTypes() {
         t.Field("onClick", &Button::onClick).Method("Press", &Button::Press);
     }
     {
+        auto t = reg.Register<ColorPicker>("ColorPicker");
+        graphicFields(t);
+        t.Field("hue", &ColorPicker::hue_)
+            .Field("saturation", &ColorPicker::saturation_)
+            .Field("value", &ColorPicker::value_)
+            .Field("hueBarWidth", &ColorPicker::hueBarWidth_)
+            .Field("onValueChanged", &ColorPicker::onValueChanged);
+    }
+    {
         auto t = reg.Register<Toggle>("Toggle");
         selectableFields(t);
         t.Field("isOn", &Toggle::isOn_)

@@ -50,7 +50,8 @@ public:
     /// The parent, or null for a root object.
     Transform* parent() const { return parent_; }
     /// Moves this object under `parent` (null: to the root of its scene), as the last sibling.
-    /// `worldPositionStays` true keeps the world position, rotation and scale; false keeps the local
+    /// `worldPositionStays` true keeps the world position, rotation and scale (a RectTransform also
+    /// keeps its own size whatever its anchors, so it covers the same place on screen); false keeps the local
     /// values (for a RectTransform: anchors, pivot, anchored position and size). Making an object
     /// its own descendant is refused with a logged error; so is moving an object while its
     /// hierarchy is being activated, deactivated or destroyed. Activation state changes that follow

@@ -21,6 +21,11 @@ public:
     /// naming the file and what is wrong. Paths are confined to the content folder: absolute paths,
     /// ".." and files leading outside are refused with a logged error.
     static std::shared_ptr<const Template> Load(std::string_view resourcePath);
+    /// Every template directly in a resource folder ("Stamps" for content/Stamps/*.json; "" is the
+    /// content folder itself), ordered by resource path (byte order), so the order is the same on
+    /// every machine and run. Files that do not read as templates are logged by `Load` and left out;
+    /// a refused or missing folder gives an empty list.
+    static std::vector<std::shared_ptr<const Template>> LoadAll(std::string_view folder);
     /// A template from JSON already in memory (`source` names it in messages). Null (logged) when
     /// `root` is not an object node.
     static std::shared_ptr<const Template> FromJson(nlohmann::json root, std::string source);

@@ -3,6 +3,7 @@
 // Everything of the UI module in one include.
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/color_picker.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
