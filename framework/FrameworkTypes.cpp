@@ -4,6 +4,7 @@
 #include "framework/core/UtilityComponents.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenTypes.h"
+#include "framework/ui/DialogTypes.h"
 #include "framework/ui/PauseRegistration.h"
 
 namespace Nuvik {
@@ -14,6 +15,7 @@ void RegisterFrameworkTypes() {
     SceneManagement::RegisterSceneLoader();
     AnalyticsLog::RegisterAnalyticsSinks();
     RegisterPauseTypes();
+    RegisterDialogTypes();
 }
 
 }  // namespace Nuvik

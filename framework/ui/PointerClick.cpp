@@ -1,0 +1,75 @@
+#include "framework/ui/PointerClick.h"
+
+#include "engine/app/application.h"
+#include "engine/core/transform.h"
+#include "engine/data/enum_names.h"
+
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/PauseManager.h"
+
+namespace Nuvik {
+
+void PointerClickBase::Awake() { selectable = GetComponent<engine::Selectable>(); }
+
+void PointerClickBase::OnPointerClick(engine::PointerEventData& eventData) {
+    if (selectable == nullptr || selectable->IsInteractable()) Click(eventData);
+}
+
+PointerClickHandler& PointerClickHandler::OnClick(ClickHandler callback) {
+    click += std::move(callback);
+    return *this;
+}
+
+void PointerClickHandler::Click(engine::PointerEventData& eventData) { click.Invoke(eventData); }
+
+void OpenURL::Click(engine::PointerEventData&) { engine::Application::OpenURL(URL); }
+
+namespace SceneManagement {
+
+void GoToSceneButton::Click(engine::PointerEventData&) {
+    if (resetGameMode) AnalyticsManager::game_mode = 0;
+    const std::string name = !safeTarget.empty() ? safeTarget : engine::EnumNames<Scenes>::ToString(target);
+    SceneLoaderBase::SwitchToScene(name, -1.0f, engine::LoadSceneMode::Single);
+}
+
+}  // namespace SceneManagement
+
+void CanvasBlocker::OnEnable() { OnCanvasLocked.Invoke(true); }
+void CanvasBlocker::OnDisable() { OnCanvasLocked.Invoke(false); }
+void CanvasBlocker::OnPointerClick(engine::PointerEventData&) { OnClick.Invoke(); }
+
+void RectTransformUtils::CenterPivot(engine::RectTransform& rt) {
+    const engine::Vector2 old = rt.pivot();
+    const engine::Vector2 delta{0.5f - old.x, 0.5f - old.y};
+    rt.SetPivot({0.5f, 0.5f});
+    const engine::Vector2 size = rt.sizeDelta();
+    const engine::Vector3 scale = rt.localScale();
+    const engine::Vector2 pos = rt.anchoredPosition();
+    rt.SetAnchoredPosition({pos.x + delta.x * size.x * scale.x, pos.y + delta.y * size.y * scale.y});
+}
+
+engine::Vector2 RectTransformUtils::MultiplyV2(const std::vector<engine::Vector2>* items) {
+    engine::Vector2 product{1, 1};
+    if (items == nullptr) return product;
+    for (const engine::Vector2& v : *items) {
+        product.x *= v.x;
+        product.y *= v.y;
+    }
+    return product;
+}
+
+void ButtonClickHandler::Awake() {
+    rectTransform = gameObject().rectTransform();
+    button = GetComponent<engine::Button>();
+    if (button != nullptr) {
+        button->onClick.AddListener(engine::Delegate<void()>(this, [this] { OnButtonClick(); }));
+    }
+    if (center_pivot && rectTransform != nullptr) RectTransformUtils::CenterPivot(*rectTransform);
+}
+
+void PauseButton::OnButtonClick() { PauseManager::SetPause(pause); }
+
+void PauseToggleButton::OnButtonClick() { PauseManager::TogglePause(); }
+
+}  // namespace Nuvik
