@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
@@ -296,6 +297,14 @@ void ServiceFade::ResetForTests() {
     fadeJob.reset();
     fade_receivers.clear();
     walking_ = 0;
+}
+
+void ServiceFade::Register(engine::TypeRegistry& registry) {
+    registry.Register<ServiceFade>("Nuvik.ServiceFade")
+        .Field("fade_group", &ServiceFade::fade_group)
+        .Field("children", &ServiceFade::children)
+        .Field("background", &ServiceFade::background)
+        .Field("default_color", &ServiceFade::default_color);
 }
 
 }  // namespace Nuvik
