@@ -6,6 +6,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
@@ -306,5 +307,14 @@ void ServiceFade::Register(engine::TypeRegistry& registry) {
         .Field("background", &ServiceFade::background)
         .Field("default_color", &ServiceFade::default_color);
 }
+
+namespace {
+// Each world is one run of the app: no fade is running and no receiver is listening, from its start
+// and again when it goes (before its objects are torn down).
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+[[maybe_unused]] const int kResetAtEnd =
+    engine::World::WorldDestroying().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+}  // namespace
 
 }  // namespace Nuvik
