@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(dir / engine::PlayerPrefs::kFileName, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    engine::PlayerPrefs::ResetForTests(dir);
+    engine::PlayerPrefs::UseFolder(dir);
     (void)engine::PlayerPrefs::GetInt("counter", 1);
     (void)engine::PlayerPrefs::GetFloat("volume", 0.5f);
     (void)engine::PlayerPrefs::GetString("SpriteName", "none");

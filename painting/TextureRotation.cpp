@@ -17,12 +17,15 @@ TextureRotation::~TextureRotation() {
     if (instance == this) instance = nullptr;
 }
 
-void RegisterPaintingTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::TypeRegistry::Instance().Register<TextureRotation>("TextureRotation");
+void TextureRotation::Register(engine::TypeRegistry& registry) {
+    registry.Register<TextureRotation>("TextureRotation");
 }
+
+namespace {
+void RegisterEachPaintingType(engine::TypeRegistry& registry) { TextureRotation::Register(registry); }
+}  // namespace
+
+void RegisterPaintingTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPaintingType); }
 
 PixelImage TextureRotation::RotateImage(ConstPixelView originTexture, float angle) {
     angle = std::nearbyint(angle);

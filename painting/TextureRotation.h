@@ -8,6 +8,9 @@
 /// game calls it; it is kept with the painting helpers. Registered as "TextureRotation".
 class TextureRotation : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "TextureRotation".
+    static void Register(engine::TypeRegistry& registry);
+
     /// Largest side of the rotated square (a wider source is an error and gives an empty picture).
     static constexpr int kMaxSide = 16384;
 

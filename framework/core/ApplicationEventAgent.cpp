@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/app/application.h"
+#include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
 
 namespace Nuvik {
@@ -58,5 +59,14 @@ void ApplicationEventAgent::OnApplicationQuit() {
     if (applicationQuit) applicationQuit->Invoke();
     engine::PlayerPrefs::Save();
 }
+
+namespace {
+// Each world is one run of the app: nobody listens to the agent's events yet.
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.ApplicationEventAgent", [] {
+    ApplicationEventAgent::applicationPause.reset();
+    ApplicationEventAgent::applicationFocus.reset();
+    ApplicationEventAgent::applicationQuit.reset();
+});
+}  // namespace
 
 }  // namespace Nuvik

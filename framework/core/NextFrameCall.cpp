@@ -15,13 +15,16 @@ namespace Nuvik {
 const bool NextFrameCall::worldHooks_ = NextFrameCall::RegisterWorldHooks();
 
 bool NextFrameCall::RegisterWorldHooks() {
-    // Actions of one engine world never run in the next one (tests make a world per test).
+    // Actions of one engine world never run in the next one (tests make a world per test). A world
+    // made and gone inside another (a test's next run) leaves the outer world's queue working.
     engine::World::WorldCreated().Add("NextFrameCall.reset", [] {
+        ++liveWorlds_;
         worldEnding_.store(false);
         DropQueued();
     });
     engine::World::WorldDestroying().Add("NextFrameCall.reset", [] {
-        worldEnding_.store(true);
+        if (liveWorlds_ > 0) --liveWorlds_;
+        worldEnding_.store(liveWorlds_ == 0);
         DropQueued();
     });
     return true;

@@ -77,6 +77,7 @@ private:
     static inline std::atomic<std::thread::id> mainThread_{};
     /// True while the engine world tears down: no service is created then.
     static inline std::atomic<bool> worldEnding_{false};
+    static inline int liveWorlds_ = 0;
     static const bool worldHooks_;
 };
 

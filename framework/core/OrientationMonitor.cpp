@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/app/application.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace Nuvik {
@@ -45,5 +46,11 @@ void OrientationMonitor::Update() {
     engine::Debug::LogError("Changed");
     changed->Invoke();
 }
+
+namespace {
+// Each world is one run of the app: nobody listens for orientation changes yet.
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.OrientationMonitor", [] { OrientationMonitor::changed.reset(); });
+}  // namespace
 
 }  // namespace Nuvik

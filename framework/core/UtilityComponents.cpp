@@ -14,13 +14,24 @@ void ObsoletedPrefabComponent::Start() {
     gameObject().SetActive(false);
 }
 
-void RegisterUtilityTypes() {
-    auto& registry = engine::TypeRegistry::Instance();
+void DestroyWithDelay::Register(engine::TypeRegistry& registry) {
     registry.Register<DestroyWithDelay>("Nuvik.Utility.DestroyWithDelay")
         .Field("seconds", &DestroyWithDelay::seconds)
         .Method("OnStart", &DestroyWithDelay::OnStart);
+}
+
+void ObsoletedPrefabComponent::Register(engine::TypeRegistry& registry) {
     registry.Register<ObsoletedPrefabComponent>("Nuvik.Utility.ObsoletedPrefabComponent")
         .Field("comment", &ObsoletedPrefabComponent::comment);
 }
+
+namespace {
+void RegisterEachUtilityType(engine::TypeRegistry& registry) {
+    DestroyWithDelay::Register(registry);
+    ObsoletedPrefabComponent::Register(registry);
+}
+}  // namespace
+
+void RegisterUtilityTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachUtilityType); }
 
 }  // namespace Nuvik::Utility

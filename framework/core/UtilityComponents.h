@@ -10,6 +10,9 @@ namespace Nuvik::Utility {
 /// event calls it; no code does).
 class DestroyWithDelay : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.Utility.DestroyWithDelay".
+    static void Register(engine::TypeRegistry& registry);
+
     float seconds = 3.0f;
 
     void OnStart();
@@ -19,6 +22,9 @@ public:
 /// "Game object <name> on scene <active scene> are obsoleted: <comment>" and deactivates its object.
 class ObsoletedPrefabComponent : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.Utility.ObsoletedPrefabComponent".
+    static void Register(engine::TypeRegistry& registry);
+
     std::string comment;
 
 protected:

@@ -1,5 +1,7 @@
 #include "framework/scenes/LoadingIndicator.h"
 
+#include "engine/core/type_registry.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
 
 using Nuvik::SceneManagement::SceneLoaderBase;
@@ -17,4 +19,8 @@ void LoadingIndicator::OnDisable() {
 
 void LoadingIndicator::OnProgress(float progress) {
     if (engine::Image* image = indicator.get()) image->SetFillAmount(progress);
+}
+
+void LoadingIndicator::Register(engine::TypeRegistry& registry) {
+    registry.Register<LoadingIndicator>("LoadingIndicator").Field("indicator", &LoadingIndicator::indicator);
 }

@@ -8,6 +8,9 @@
 /// then every report.
 class LoadingIndicator : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "LoadingIndicator".
+    static void Register(engine::TypeRegistry& registry);
+
     /// The image of its object (taken on creation).
     engine::Ref<engine::Image> indicator;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/type_registry.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
 
 using Nuvik::SceneManagement::SceneLoaderBase;
@@ -30,4 +32,8 @@ std::string LoadingPercent::FormatPercent(float progress) {
     std::string text(buffer);
     if (text == "-0.0%") text = "0.0%";
     return text;
+}
+
+void LoadingPercent::Register(engine::TypeRegistry& registry) {
+    registry.Register<LoadingPercent>("LoadingPercent").Field("percent_field", &LoadingPercent::percent_field);
 }

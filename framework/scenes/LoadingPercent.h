@@ -10,6 +10,9 @@
 /// object: empty when enabled, then every report.
 class LoadingPercent : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "LoadingPercent".
+    static void Register(engine::TypeRegistry& registry);
+
     /// The text of its object (taken on creation).
     engine::Ref<engine::Text> percent_field;
 

@@ -1,5 +1,7 @@
 #include "framework/scenes/LoadingProgressRect.h"
 
+#include "engine/core/type_registry.h"
+
 #include "framework/scenes/SceneLoaderBase.h"
 
 using Nuvik::SceneManagement::SceneLoaderBase;
@@ -19,4 +21,8 @@ void LoadingProgressRect::OnDisable() {
 
 void LoadingProgressRect::OnProgress(float progress) {
     if (engine::RectTransform* rect = transform.get()) rect->SetAnchorMax({progress, 1.0f});
+}
+
+void LoadingProgressRect::Register(engine::TypeRegistry& registry) {
+    registry.Register<LoadingProgressRect>("LoadingProgressRect").Field("transform", &LoadingProgressRect::transform);
 }

@@ -8,6 +8,9 @@
 /// rectangle's maximum anchor is (0, 1) when enabled and (progress, 1) at every report.
 class LoadingProgressRect : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "LoadingProgressRect".
+    static void Register(engine::TypeRegistry& registry);
+
     /// The rectangle of its object (taken on creation).
     engine::Ref<engine::RectTransform> transform;
 

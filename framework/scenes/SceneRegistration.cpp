@@ -20,6 +20,12 @@ engine::Routine WaitAndSwitch(std::string scene) {
     while (SceneLoaderBase::IsLoadingLevel()) co_await engine::next_frame();
     SceneLoaderBase::SwitchToScene(scene);
 }
+
+void RegisterEachLoadingType(engine::TypeRegistry& registry) {
+    LoadingIndicator::Register(registry);
+    LoadingPercent::Register(registry);
+    LoadingProgressRect::Register(registry);
+}
 }  // namespace
 
 engine::RoutineHandle SwitchToSceneWhenIdle(std::string scene) {
@@ -31,10 +37,7 @@ void RegisterSceneLoader() {
                                    engine::StartupPhase::AfterFirstScene, &SceneLoaderBase::StaticAwake);
     InitializeSceneOffer::Mark<SleeplessSceneOffer>();
 
-    auto& registry = engine::TypeRegistry::Instance();
-    registry.Register<LoadingIndicator>("LoadingIndicator").Field("indicator", &LoadingIndicator::indicator);
-    registry.Register<LoadingPercent>("LoadingPercent").Field("percent_field", &LoadingPercent::percent_field);
-    registry.Register<LoadingProgressRect>("LoadingProgressRect").Field("transform", &LoadingProgressRect::transform);
+    engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachLoadingType);
 }
 
 }  // namespace Nuvik::SceneManagement

@@ -1,5 +1,7 @@
 #include "framework/screen/ExternalLinkComponent.h"
 
+#include "engine/core/type_registry.h"
+
 #include "framework/screen/ExternalLinksManager.h"
 
 namespace Nuvik {
@@ -18,6 +20,16 @@ void ExternalLinkComponent::Show(bool param) {
     } else {
         OnExternalLinkHide.Invoke();
     }
+}
+
+void ExternalLinkComponent::Register(engine::TypeRegistry& registry) {
+    registry.Register<ExternalLinkComponent>("Nuvik.ExternalLinkComponent")
+        .Field("is_static", &ExternalLinkComponent::is_static)
+        .Field("OnExternalLinkHide", &ExternalLinkComponent::OnExternalLinkHide)
+        .Field("OnExternalLinkShow", &ExternalLinkComponent::OnExternalLinkShow)
+        .Method("CreateLink", &ExternalLinkComponent::CreateLink)
+        .Method("DestroyLink", &ExternalLinkComponent::DestroyLink)
+        .Method("Show", &ExternalLinkComponent::Show);
 }
 
 }  // namespace Nuvik

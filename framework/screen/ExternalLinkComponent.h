@@ -14,6 +14,9 @@ namespace Nuvik {
 /// @warning Main thread only.
 class ExternalLinkComponent : public engine::Behaviour, public IExternalLinkView {
 public:
+    /// Describes the type to the type registry as "Nuvik.ExternalLinkComponent".
+    static void Register(engine::TypeRegistry& registry);
+
     ExternalLinkComponent() = default;
 
     /// Set in the editor: a fixed part of its screen (order -1000) rather than a view on top.

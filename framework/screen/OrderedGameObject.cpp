@@ -1,5 +1,7 @@
 #include "framework/screen/OrderedGameObject.h"
 
+#include "engine/core/type_registry.h"
+
 #include "framework/screen/OrderedViewsManager.h"
 
 namespace Nuvik {
@@ -37,5 +39,12 @@ void OrderedGameObject::OnDisable() {
 }
 
 void OrderedGameObject::OnDestroy() { OrderedViewsManager::RemoveView(this); }
+
+void OrderedGameObject::Register(engine::TypeRegistry& registry) {
+    registry.Register<OrderedGameObject>("Nuvik.OrderedGameObject")
+        .Field("OnShown", &OrderedGameObject::OnShown)
+        .Field("OnHide", &OrderedGameObject::OnHide)
+        .Method("OnVisibilityChanged", &OrderedGameObject::OnVisibilityChanged);
+}
 
 }  // namespace Nuvik

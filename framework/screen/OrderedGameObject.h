@@ -16,6 +16,9 @@ namespace Nuvik {
 /// @warning Main thread only.
 class OrderedGameObject : public engine::Behaviour, public IOrderedView {
 public:
+    /// Describes the type to the type registry as "Nuvik.OrderedGameObject".
+    static void Register(engine::TypeRegistry& registry);
+
     OrderedGameObject() = default;
 
     /// Raised after the stack showed the object.

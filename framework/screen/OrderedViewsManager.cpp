@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/world.h"
 #include "engine/events/delegate.h"
 #include "engine/log/log.h"
 
@@ -264,5 +265,14 @@ void OrderedViewsManager::ResetForTests() {
     while (last_ != nullptr) last_->Delete(false);
     global_visible = true;
 }
+
+namespace {
+// Each world is one run of the app: the stack of ordered views starts empty and visible, and a world
+// that goes takes its views with it before its objects are torn down (no view is told anything then).
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForTests(); });
+[[maybe_unused]] const int kResetAtEnd =
+    engine::World::WorldDestroying().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForTests(); });
+}  // namespace
 
 }  // namespace Nuvik

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
@@ -297,5 +299,22 @@ void ServiceFade::ResetForTests() {
     fade_receivers.clear();
     walking_ = 0;
 }
+
+void ServiceFade::Register(engine::TypeRegistry& registry) {
+    registry.Register<ServiceFade>("Nuvik.ServiceFade")
+        .Field("fade_group", &ServiceFade::fade_group)
+        .Field("children", &ServiceFade::children)
+        .Field("background", &ServiceFade::background)
+        .Field("default_color", &ServiceFade::default_color);
+}
+
+namespace {
+// Each world is one run of the app: no fade is running and no receiver is listening, from its start
+// and again when it goes (before its objects are torn down).
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+[[maybe_unused]] const int kResetAtEnd =
+    engine::World::WorldDestroying().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+}  // namespace
 
 }  // namespace Nuvik

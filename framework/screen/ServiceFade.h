@@ -40,6 +40,9 @@ namespace Nuvik {
 /// @warning Main thread only.
 class ServiceFade : public AgentObject<ServiceFade> {
 public:
+    /// Describes the type to the type registry as "Nuvik.ServiceFade".
+    static void Register(engine::TypeRegistry& registry);
+
     /// One fade in progress: a step object run on the persistent routine host.
     ///
     /// Each step, while `multiplier` > 0 and the alpha differs from `alpha`, moves the alpha of

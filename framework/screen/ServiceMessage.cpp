@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
@@ -117,6 +118,14 @@ bool ServiceMessage::IsHidePending() const {
 void ServiceMessage::CancelHide() {
     for (const engine::RoutineHandle& h : pendingHides_) CoroutineHandler::Stop(h);
     pendingHides_.clear();
+}
+
+void ServiceMessage::Register(engine::TypeRegistry& registry) {
+    registry.Register<ServiceMessage>("Nuvik.ServiceMessage")
+        .Field("message", &ServiceMessage::message)
+        .Field("is_empty_prefab", &ServiceMessage::is_empty_prefab)
+        .Method("HideMessage", &ServiceMessage::HideMessage)
+        .Method("HideDelay", &ServiceMessage::HideDelay);
 }
 
 }  // namespace Nuvik

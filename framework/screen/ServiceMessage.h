@@ -26,6 +26,9 @@ namespace Nuvik {
 /// @warning Main thread only.
 class ServiceMessage : public AgentObject<ServiceMessage> {
 public:
+    /// Describes the type to the type registry as "Nuvik.ServiceMessage".
+    static void Register(engine::TypeRegistry& registry);
+
     /// Resource path of the message template.
     static inline const std::string prefab_path = "ServiceMessage";
 

@@ -26,16 +26,14 @@
 #include "framework/screen/OrderedViewsManager.h"
 #include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
+#include "tests/support/headless.h"
 #include "tests/support/ui_rect.h"
 
 using namespace engine;
 
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+[[maybe_unused]] const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 const Color32 kBackground{0, 0, 0, 255};
 const Color32 kRed{255, 0, 0, 255};
@@ -55,8 +53,6 @@ protected:
         registry.Register<LoadingIndicator>("LoadingIndicator");
         registry.Register<LoadingPercent>("LoadingPercent");
         registry.Register<LoadingProgressRect>("LoadingProgressRect");
-        Nuvik::ServiceFade::ResetForTests();
-        Nuvik::OrderedViewsManager::ResetForTests();
         WorldTest::SetUp();
         RegisterUiTypes();
         SortingLayer::UseContentFolder();
@@ -70,11 +66,7 @@ protected:
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = Color::black();
     }
-    void TearDown() override {
-        Nuvik::ServiceFade::ResetForTests();
-        Nuvik::OrderedViewsManager::ResetForTests();
-        WorldTest::TearDown();
-    }
+    void TearDown() override { WorldTest::TearDown(); }
 
     // A solid square of one world unit centred on `position`.
     static void MakeSquare(const char* name, Color32 colour, Vector2 position, const char* layer, int order) {

@@ -13,6 +13,7 @@
 using engine::Color;
 using engine::Color32;
 
+namespace zp_tests {
 namespace {
 
 struct Picture {
@@ -29,7 +30,7 @@ std::vector<Picture> Pictures() {
         int shapes;
     } pages[] = {{64, 48, 1, 12}, {97, 61, 2, 30}, {120, 90, 3, 60}, {33, 130, 4, 20}, {150, 40, 5, 25}};
     for (const auto& p : pages) {
-        fixtures::Page page = fixtures::MakePage(p.w, p.h, p.seed, p.shapes);
+        zp_tests::Page page = zp_tests::MakePage(p.w, p.h, p.seed, p.shapes);
         out.push_back({"page" + std::to_string(p.seed), page.art, page.mask});
     }
     const struct {
@@ -39,7 +40,7 @@ std::vector<Picture> Pictures() {
     } patches[] = {{50, 40, 11, 4, 0, 3}, {71, 53, 12, 6, 12, 4}, {64, 64, 13, 3, 20, 1}, {90, 30, 14, 2, 6, 7},
                    {1, 37, 15, 2, 0, 2},  {41, 1, 16, 2, 0, 2},   {1, 1, 17, 1, 0, 1},    {2, 3, 18, 2, 0, 1}};
     for (const auto& p : patches) {
-        PixelImage img = fixtures::MakePatches(p.w, p.h, p.seed, p.colours, p.noise, p.patch);
+        PixelImage img = zp_tests::MakePatches(p.w, p.h, p.seed, p.colours, p.noise, p.patch);
         // A mask from the same patches: pixels of dark-enough patches become outline candidates.
         ImageProperties mask(img.pixels, p.w, p.h);
         std::mt19937 rng(p.seed);
@@ -216,7 +217,7 @@ TEST(FillEquivalence, SequencesOfBucketFillsStayEqual) {
     // Many fills on one page in a row, as a child would bucket it: each fill's mask colours bound the
     // next ones, and the tolerance fills run over what earlier fills left.
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        fixtures::Page page = fixtures::MakePage(110, 70, seed, 25);
+        zp_tests::Page page = zp_tests::MakePage(110, 70, seed, 25);
         PixelImage fastTex = page.texture;
         PixelImage refTex = page.texture;
         ImageProperties fastMask = page.mask;
@@ -244,3 +245,5 @@ TEST(FillEquivalence, SequencesOfBucketFillsStayEqual) {
         }
     }
 }
+
+}  // namespace zp_tests

@@ -14,7 +14,7 @@
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 
-namespace fixtures {
+namespace zp_tests {
 
 using engine::Color32;
 
@@ -145,4 +145,4 @@ inline PixelImage MakePatches(int W, int H, std::uint32_t seed, int colours, int
     return img;
 }
 
-}  // namespace fixtures
+}  // namespace zp_tests

@@ -19,7 +19,7 @@
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
 
-namespace reference {
+namespace zp_tests::reference {
 
 using engine::Color;
 using engine::Color32;
@@ -215,4 +215,4 @@ inline PixelImage FloodFillBorder(ConstPixelView aTex, ConstPixelView contour, e
     return block;
 }
 
-}  // namespace reference
+}  // namespace zp_tests::reference

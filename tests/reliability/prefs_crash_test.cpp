@@ -30,7 +30,7 @@ std::string PayloadFor(int counter) {
 }
 
 [[noreturn]] void SaveForever(const fs::path& dir) {
-    PlayerPrefs::ResetForTests(dir);
+    PlayerPrefs::UseFolder(dir);
     int counter = PlayerPrefs::GetInt("counter", 0);
     for (;;) {
         ++counter;
@@ -74,7 +74,7 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself at kill " << i;
 
         engine::LogCapture logs;
-        PlayerPrefs::ResetForTests(dir);
+        PlayerPrefs::UseFolder(dir);
         const int counter = PlayerPrefs::GetInt("counter", 0);
         ASSERT_FALSE(logs.Contains(engine::LogType::Error, "")) << "loading after kill " << i << " logged an error";
         ASSERT_FALSE(HasCorruptAside(dir)) << "the file was corrupt after kill " << i;
@@ -93,6 +93,6 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
     }
     // The children did get saves through: the test really exercised the writes.
     EXPECT_GT(progressed, kKills / 4);
-    PlayerPrefs::ResetForTests();
+    PlayerPrefs::UseFolder();
     fs::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/world.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
@@ -489,5 +490,16 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
 }
 bool QualitySettings::LastApplyExpensiveChanges() { return Quality().lastExpensive; }
 void QualitySettings::ResetForTests() { Quality() = QualityState{}; }
+
+namespace {
+// Each world is one run of the app: the application, the screen, the device and the quality levels
+// start from their defaults (a window reports its size and dpi again; see SdlWindow).
+[[maybe_unused]] const int kResetPerRun = World::WorldCreated().Add("engine.Application", [] {
+    Application::ResetForTests();
+    Screen::ResetForTests();
+    SystemInfo::ResetForTests();
+    QualitySettings::ResetForTests();
+});
+}  // namespace
 
 }  // namespace engine

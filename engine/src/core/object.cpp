@@ -401,4 +401,6 @@ std::string GameObject::Path() const {
     return out;
 }
 
+void Behaviour::RegisterFields(TypeBuilder<Behaviour> type) { type.Method("SetEnabled", &Behaviour::SetEnabled); }
+
 }  // namespace engine

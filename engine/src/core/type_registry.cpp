@@ -1,5 +1,6 @@
 #include "engine/core/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -406,6 +407,14 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 const ComponentType* TypeRegistry::Find(const std::type_info& type) const {
     const auto it = byType_.find(std::type_index(type));
     return it != byType_.end() ? it->second : nullptr;
+}
+
+bool TypeRegistry::RegisterOnce(void (*registerTypes)(TypeRegistry&)) {
+    if (registerTypes == nullptr) return false;
+    if (std::find(registered_.begin(), registered_.end(), registerTypes) != registered_.end()) return false;
+    registered_.push_back(registerTypes);
+    registerTypes(*this);
+    return true;
 }
 
 std::vector<std::string> TypeRegistry::Names() const {

@@ -116,7 +116,7 @@ World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this
         previousDataDir_ = Paths::PersistentDataPath();
         previousPrefsDir_ = PlayerPrefs::FilePath().parent_path();
         Paths::SetPersistentDataPath(config_.persistentDataDir);
-        PlayerPrefs::ResetForTests(config_.persistentDataDir);
+        PlayerPrefs::UseFolder(config_.persistentDataDir);
     }
     if (!config_.temporaryCacheDir.empty()) {
         previousCacheDir_ = Paths::TemporaryCachePath();
@@ -145,7 +145,7 @@ World::~World() {
     Resources::SetContentRoot(previousContentRoot_);
     if (!config_.persistentDataDir.empty()) {
         Paths::SetPersistentDataPath(previousDataDir_);
-        PlayerPrefs::ResetForTests(previousPrefsDir_);
+        PlayerPrefs::UseFolder(previousPrefsDir_);
     }
     if (!config_.temporaryCacheDir.empty()) Paths::SetTemporaryCachePath(previousCacheDir_);
 }

@@ -273,7 +273,7 @@ std::filesystem::path PlayerPrefs::FilePath() {
     return FileIn(s);
 }
 
-void PlayerPrefs::ResetForTests(const std::filesystem::path& folder) {
+void PlayerPrefs::UseFolder(const std::filesystem::path& folder) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.loaded = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/application.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -261,7 +262,7 @@ std::shared_ptr<StandInBridge> StandInBridge::Current() {
     return std::dynamic_pointer_cast<StandInBridge>(NativeBridge::Current());
 }
 
-std::shared_ptr<StandInBridge> StandInBridge::ResetForTests() {
+std::shared_ptr<StandInBridge> StandInBridge::InstallFresh() {
     auto bridge = std::make_shared<StandInBridge>();
     NativeBridge::Install(bridge);
     return bridge;
@@ -480,5 +481,13 @@ JavaValue ActivityStandIn::OnCall(const std::string& method, const JavaArgs& arg
 PlayerStandIn::PlayerStandIn() : StandInClass(kClassName), activity_(std::make_shared<ActivityStandIn>()) {
     DefineField("currentActivity", JavaValue::Object(activity_));
 }
+
+namespace {
+// Each world is one run of the app: a stand-in bridge starts with no calls recorded and no stand-ins
+// but the built-in ones. A real bridge someone installed stays.
+[[maybe_unused]] const int kResetPerRun = World::WorldCreated().Add("engine.StandInBridge", [] {
+    if (StandInBridge::Current()) (void)StandInBridge::InstallFresh();
+});
+}  // namespace
 
 }  // namespace engine

@@ -303,20 +303,28 @@ int AttachColliderMouseEvents(World& world) {
     return world.beforeFrame.Add("ColliderMouseEvents", [state] { RunMouseEvents(*state); });
 }
 
-void RegisterPhysicsTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& reg = TypeRegistry::Instance();
-    reg.Register<BoxCollider2D>("BoxCollider2D")
+void BoxCollider2D::Register(TypeRegistry& registry) {
+    registry.Register<BoxCollider2D>("BoxCollider2D")
         .Field("offset", &BoxCollider2D::offset)
         .Field("size", &BoxCollider2D::size)
         .Field("isTrigger", &BoxCollider2D::isTrigger)
         .Field("edgeRadius", &BoxCollider2D::edgeRadius);
-    reg.Register<CircleCollider2D>("CircleCollider2D")
+}
+
+void CircleCollider2D::Register(TypeRegistry& registry) {
+    registry.Register<CircleCollider2D>("CircleCollider2D")
         .Field("offset", &CircleCollider2D::offset)
         .Field("radius", &CircleCollider2D::radius)
         .Field("isTrigger", &CircleCollider2D::isTrigger);
 }
+
+namespace {
+void RegisterEachPhysicsType(TypeRegistry& registry) {
+    BoxCollider2D::Register(registry);
+    CircleCollider2D::Register(registry);
+}
+}  // namespace
+
+void RegisterPhysicsTypes() { TypeRegistry::Instance().RegisterOnce(&RegisterEachPhysicsType); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -46,6 +47,23 @@ std::vector<Camera*> Camera::allCameras() {
     }
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
+}
+
+void Camera::Register(TypeRegistry& registry) {
+    registry.Register<Camera>("Camera")
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .EnumField("clearFlags", &Camera::clearFlags)
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Property<float>(
+            "aspect", [](const Camera& c) { return c.hasExplicitAspect() ? c.aspect() : 0.0f; },
+            [](Camera& c, float v) { c.SetAspect(v); });
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/textures/texture_assets.h"
 
 namespace engine {
@@ -138,38 +140,13 @@ void RenderSystem::RenderFrame() {
     ++frames_;
 }
 
-void RegisterRenderTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& reg = TypeRegistry::Instance();
-    reg.Register<SpriteRenderer>("SpriteRenderer")
-        .Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Property<std::string>(
-            "sortingLayerName", [](const SpriteRenderer& r) { return r.sortingLayerName(); },
-            [](SpriteRenderer& r, std::string v) { r.SetSortingLayerName(v); })
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY);
-    reg.Register<Camera>("Camera")
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .EnumField("clearFlags", &Camera::clearFlags,
-                   {{"Skybox", CameraClearFlags::Skybox},
-                    {"SolidColor", CameraClearFlags::SolidColor},
-                    {"Depth", CameraClearFlags::Depth},
-                    {"Nothing", CameraClearFlags::Nothing}})
-        .Field("depth", &Camera::depth)
-        .Field("rect", &Camera::rect)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Property<float>(
-            "aspect", [](const Camera& c) { return c.hasExplicitAspect() ? c.aspect() : 0.0f; },
-            [](Camera& c, float v) { c.SetAspect(v); });
+namespace {
+void RegisterEachRenderType(TypeRegistry& registry) {
+    SpriteRenderer::Register(registry);
+    Camera::Register(registry);
 }
+}  // namespace
+
+void RegisterRenderTypes() { TypeRegistry::Instance().RegisterOnce(&RegisterEachRenderType); }
 
 }  // namespace engine

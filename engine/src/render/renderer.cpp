@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/sorting_layer.h"
+#include "engine/textures/texture_assets.h"
 
 namespace engine {
 
@@ -91,6 +93,18 @@ void SpriteRenderer::Render(RenderContext& context) {
     item.order = sortingOrder;
     item.depth = transform().position().z - context.view.position.z;
     context.list.Add(item);
+}
+
+void SpriteRenderer::Register(TypeRegistry& registry) {
+    registry.Register<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Property<std::string>(
+            "sortingLayerName", [](const SpriteRenderer& r) { return r.sortingLayerName(); },
+            [](SpriteRenderer& r, std::string v) { r.SetSortingLayerName(v); })
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/app/application.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -24,17 +25,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config) {
         return nullptr;
     }
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(w));
-    Vector2Int s = window->size();
+    window->ReportToScreen();
+    // A new world starts the screen from its defaults; the window tells it its size and dpi again.
+    SdlWindow* self = window.get();
+    window->worldHook_ = World::WorldCreated().Add("engine.SdlWindow", [self] { self->ReportToScreen(); });
+    return window;
+}
+
+void SdlWindow::ReportToScreen() {
+    Vector2Int s = size();
     Screen::SetSize(s.x, s.y);
     // The dpi of the display the window opened on; the current value stays when SDL reports none.
-    const int display = SDL_GetWindowDisplayIndex(w);
+    const int display = SDL_GetWindowDisplayIndex(window_);
     Screen::UpdateDpiFromDisplay(display >= 0 ? display : 0);
-    return window;
 }
 
 SdlWindow::SdlWindow(SDL_Window* window) : window_(window), input_(window) {}
 
 SdlWindow::~SdlWindow() {
+    if (worldHook_ != 0) World::WorldCreated().Remove(worldHook_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

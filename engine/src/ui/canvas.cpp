@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -189,6 +190,48 @@ bool CanvasGroup::GroupsBlockRaycasts(const GameObject& go) {
         return ok;
     });
     return ok;
+}
+
+void Canvas::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Canvas>("Canvas");
+    t.EnumField("renderMode", &Canvas::renderMode_)
+        .Property<int>(
+            "sortingOrder", [](const Canvas& c) { return c.sortingOrder(); },
+            [](Canvas& c, int v) { c.SetSortingOrder(v); })
+        .Field("overrideSorting", &Canvas::overrideSorting_)
+        .Field("sortingLayerName", &Canvas::sortingLayerName_)
+        .Field("worldCamera", &Canvas::worldCamera_)
+        .Field("planeDistance", &Canvas::planeDistance_)
+        .Method("SetSortingOrder", &Canvas::SetSortingOrder);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void CanvasScaler::Register(TypeRegistry& registry) {
+    auto t = registry.Register<CanvasScaler>("CanvasScaler");
+    t.EnumField("uiScaleMode", &CanvasScaler::uiScaleMode_)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution_)
+        .EnumField("screenMatchMode", &CanvasScaler::screenMatchMode_)
+        .Property<float>(
+            "matchWidthOrHeight", [](const CanvasScaler& c) { return c.matchWidthOrHeight(); },
+            [](CanvasScaler& c, float v) { c.SetMatchWidthOrHeight(v); })
+        .Field("scaleFactor", &CanvasScaler::scaleFactor_)
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit_)
+        .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI_)
+        .Field("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void CanvasGroup::Register(TypeRegistry& registry) {
+    auto t = registry.Register<CanvasGroup>("CanvasGroup");
+    t.Property<float>(
+         "alpha", [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, float v) { g.SetAlpha(v); })
+        .Field("interactable", &CanvasGroup::interactable_)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_)
+        .Method("SetAlpha", &CanvasGroup::SetAlpha)
+        .Method("SetInteractable", &CanvasGroup::SetInteractable)
+        .Method("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
 }
 
 }  // namespace engine

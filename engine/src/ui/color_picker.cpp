@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_renderer.h"
@@ -196,6 +197,16 @@ void ColorPicker::PopulateDraw(UIDrawBuilder& builder) const {
         builder.AddLocalQuad(space, nullptr, Rect{0, 0, 1, 1}, Rect{bar.x - t, y - t, bar.width + 2 * t, 2 * t},
                              Color{0.1f, 0.1f, 0.1f, tint.a});
     }
+}
+
+void ColorPicker::Register(TypeRegistry& registry) {
+    auto t = registry.Register<ColorPicker>("ColorPicker");
+    Graphic::RegisterFields(t.Base<Graphic>());
+    t.Field("hue", &ColorPicker::hue_)
+        .Field("saturation", &ColorPicker::saturation_)
+        .Field("value", &ColorPicker::value_)
+        .Field("hueBarWidth", &ColorPicker::hueBarWidth_)
+        .Field("onValueChanged", &ColorPicker::onValueChanged);
 }
 
 }  // namespace engine

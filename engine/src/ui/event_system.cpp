@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
@@ -593,6 +594,29 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     std::vector<RaycastResult> mine;
     RaycastBatches(eventData.position, c, mine);
     for (RaycastResult& r : mine) resultAppendList.push_back(std::move(r));
+}
+
+void GraphicRaycaster::Register(TypeRegistry& registry) {
+    auto t = registry.Register<GraphicRaycaster>("GraphicRaycaster");
+    t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics_)
+        .EnumField("blockingObjects", &GraphicRaycaster::blockingObjects_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void EventSystem::Register(TypeRegistry& registry) {
+    auto t = registry.Register<EventSystem>("EventSystem");
+    t.Field("firstSelectedGameObject", &EventSystem::firstSelected_)
+        .Property<int>(
+            "pixelDragThreshold", [](const EventSystem& e) { return e.pixelDragThreshold(); },
+            [](EventSystem& e, int v) { e.SetPixelDragThreshold(v); })
+        .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void StandaloneInputModule::Register(TypeRegistry& registry) {
+    auto t = registry.Register<StandaloneInputModule>("StandaloneInputModule");
+    t.Field("forceModuleActive", &StandaloneInputModule::forceModuleActive_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_registry.h"
+#include "engine/textures/texture_assets.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -335,6 +337,40 @@ RectTransform& RectMask2D::rectTransform() const { return EnsureRect(gameObject(
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint) const {
     if (!isActiveAndEnabled()) return true;
     return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint);
+}
+
+void Graphic::RegisterFields(TypeBuilder<Graphic> type) {
+    type.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget_);
+    Behaviour::RegisterFields(type.Base<Behaviour>());
+}
+
+void Image::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Image>("Image");
+    Graphic::RegisterFields(t.Base<Graphic>());
+    t.Field("sprite", &Image::sprite_)
+        .EnumField("type", &Image::type_)
+        .EnumField("fillMethod", &Image::fillMethod_)
+        .Property<float>(
+            "fillAmount", [](const Image& i) { return i.fillAmount(); }, [](Image& i, float v) { i.SetFillAmount(v); })
+        .Field("fillClockwise", &Image::fillClockwise_)
+        .Field("fillOrigin", &Image::fillOrigin_)
+        .Field("fillCenter", &Image::fillCenter_)
+        .Field("preserveAspect", &Image::preserveAspect_)
+        .Property<float>(
+            "pixelsPerUnitMultiplier", [](const Image& i) { return i.pixelsPerUnitMultiplier(); },
+            [](Image& i, float v) { i.SetPixelsPerUnitMultiplier(v); })
+        .Method("SetFillAmount", &Image::SetFillAmount)
+        .Method("SetNativeSize", &Image::SetNativeSize);
+}
+
+void Mask::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Mask>("Mask");
+    t.Field("showMaskGraphic", &Mask::showMaskGraphic_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void RectMask2D::Register(TypeRegistry& registry) {
+    Behaviour::RegisterFields(registry.Register<RectMask2D>("RectMask2D").Base<Behaviour>());
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -396,6 +397,50 @@ void InputField::OnEnable() {
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
+}
+
+void InputField::Register(TypeRegistry& registry) {
+    auto t = registry.Register<InputField>("InputField");
+    Selectable::RegisterFields(t.Base<Selectable>());
+    t.Field("textComponent", &InputField::textComponent_)
+        .Field("placeholder", &InputField::placeholder_)
+        .Field("text", &InputField::text_)
+        .Custom(
+            "contentType",
+            [](InputField& x, const Json& j, const FieldContext& ctx, const std::string& f) {
+                if (j.is_string()) {
+                    const auto v = EnumNames<ContentType>::Parse(j.get<std::string>());
+                    if (!v) {
+                        ctx.Error(f, "unknown value '" + j.get<std::string>() + "'");
+                        return false;
+                    }
+                    x.contentType_ = *v;
+                    x.EnforceContentType();
+                    return true;
+                }
+                int v = 0;
+                if (!FieldCodec<int>::Read(j, v, ctx, f)) return false;
+                if (!EnumNames<ContentType>::IsDefined(static_cast<ContentType>(v))) {
+                    ctx.Error(f, "content type " + std::to_string(v) + " is out of range 0..9");
+                    return false;
+                }
+                x.contentType_ = static_cast<ContentType>(v);
+                x.EnforceContentType();
+                return true;
+            },
+            [](const InputField& x, const FieldContext&) -> Json { return static_cast<int>(x.contentType_); })
+        .EnumField("lineType", &InputField::lineType_)
+        .EnumField("characterValidation", &InputField::characterValidation_)
+        .Property<int>(
+            "characterLimit", [](const InputField& x) { return x.characterLimit(); },
+            [](InputField& x, int v) { x.characterLimit_ = v < 0 ? 0 : v; })
+        .Field("readOnly", &InputField::readOnly_)
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit)
+        .Field("onSubmit", &InputField::onSubmit)
+        .Method("SetText", &InputField::SetText)
+        .Method("ActivateInputField", &InputField::ActivateInputField)
+        .Method("DeactivateInputField", &InputField::DeactivateInputField);
 }
 
 }  // namespace engine

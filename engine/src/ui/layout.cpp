@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -427,5 +428,65 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int axis) {
 
 void ContentSizeFitter::SetLayoutHorizontal() { HandleSelfFittingAlongAxis(0); }
 void ContentSizeFitter::SetLayoutVertical() { HandleSelfFittingAlongAxis(1); }
+
+void LayoutGroup::RegisterFields(TypeBuilder<LayoutGroup> type) {
+    type.Field("padding", &LayoutGroup::padding_).EnumField("childAlignment", &LayoutGroup::childAlignment_);
+    Behaviour::RegisterFields(type.Base<Behaviour>());
+}
+
+void HorizontalOrVerticalLayoutGroup::RegisterFields(TypeBuilder<HorizontalOrVerticalLayoutGroup> type) {
+    LayoutGroup::RegisterFields(type.Base<LayoutGroup>());
+    type.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing_)
+        .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth_)
+        .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight_)
+        .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth_)
+        .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight_)
+        .Field("childScaleWidth", &HorizontalOrVerticalLayoutGroup::childScaleWidth_)
+        .Field("childScaleHeight", &HorizontalOrVerticalLayoutGroup::childScaleHeight_)
+        .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement_);
+}
+
+void HorizontalLayoutGroup::Register(TypeRegistry& registry) {
+    HorizontalOrVerticalLayoutGroup::RegisterFields(
+        registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup").Base<HorizontalOrVerticalLayoutGroup>());
+}
+
+void VerticalLayoutGroup::Register(TypeRegistry& registry) {
+    HorizontalOrVerticalLayoutGroup::RegisterFields(
+        registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup").Base<HorizontalOrVerticalLayoutGroup>());
+}
+
+void GridLayoutGroup::Register(TypeRegistry& registry) {
+    auto t = registry.Register<GridLayoutGroup>("GridLayoutGroup");
+    LayoutGroup::RegisterFields(t.Base<LayoutGroup>());
+    t.Field("cellSize", &GridLayoutGroup::cellSize_)
+        .Field("spacing", &GridLayoutGroup::spacing_)
+        .EnumField("startCorner", &GridLayoutGroup::startCorner_)
+        .EnumField("startAxis", &GridLayoutGroup::startAxis_)
+        .EnumField("constraint", &GridLayoutGroup::constraint_)
+        .Property<int>(
+            "constraintCount", [](const GridLayoutGroup& g) { return g.constraintCount(); },
+            [](GridLayoutGroup& g, int v) { g.SetConstraintCount(v); });
+}
+
+void LayoutElement::Register(TypeRegistry& registry) {
+    auto t = registry.Register<LayoutElement>("LayoutElement");
+    t.Field("ignoreLayout", &LayoutElement::ignoreLayout_)
+        .Field("minWidth", &LayoutElement::minWidth_)
+        .Field("minHeight", &LayoutElement::minHeight_)
+        .Field("preferredWidth", &LayoutElement::preferredWidth_)
+        .Field("preferredHeight", &LayoutElement::preferredHeight_)
+        .Field("flexibleWidth", &LayoutElement::flexibleWidth_)
+        .Field("flexibleHeight", &LayoutElement::flexibleHeight_)
+        .Field("layoutPriority", &LayoutElement::layoutPriority_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void ContentSizeFitter::Register(TypeRegistry& registry) {
+    auto t = registry.Register<ContentSizeFitter>("ContentSizeFitter");
+    t.EnumField("horizontalFit", &ContentSizeFitter::horizontalFit_)
+        .EnumField("verticalFit", &ContentSizeFitter::verticalFit_);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
 
 }  // namespace engine

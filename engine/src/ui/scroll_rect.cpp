@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/type_registry.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -458,6 +459,43 @@ void Scrollbar::OnPointerDown(PointerEventData& eventData) {
     const float step = size_ > 0.0f ? size_ : 0.1f;
     const float sign = (towards < 0.0f ? -1.0f : 1.0f) * (reverseValue() ? -1.0f : 1.0f);
     Set(Mathf::Clamp01(value() + sign * step), true);
+}
+
+void ScrollRect::Register(TypeRegistry& registry) {
+    auto t = registry.Register<ScrollRect>("ScrollRect");
+    t.Field("content", &ScrollRect::content_)
+        .Field("viewport", &ScrollRect::viewport_)
+        .Field("horizontal", &ScrollRect::horizontal_)
+        .Field("vertical", &ScrollRect::vertical_)
+        .EnumField("movementType", &ScrollRect::movementType_)
+        .Field("elasticity", &ScrollRect::elasticity_)
+        .Field("inertia", &ScrollRect::inertia_)
+        .Field("decelerationRate", &ScrollRect::decelerationRate_)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity_)
+        .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar_)
+        .Field("verticalScrollbar", &ScrollRect::verticalScrollbar_)
+        .EnumField("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility_)
+        .EnumField("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility_)
+        .Field("onValueChanged", &ScrollRect::onValueChanged)
+        .Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition)
+        .Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition)
+        .Method("StopMovement", &ScrollRect::StopMovement);
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
+
+void Scrollbar::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Scrollbar>("Scrollbar");
+    Selectable::RegisterFields(t.Base<Selectable>());
+    t.Field("handleRect", &Scrollbar::handleRect_)
+        .EnumField("direction", &Scrollbar::direction_)
+        .Field("value", &Scrollbar::value_)
+        .Property<float>(
+            "size", [](const Scrollbar& s) { return s.size(); }, [](Scrollbar& s, float v) { s.SetSize(v); })
+        .Property<int>(
+            "numberOfSteps", [](const Scrollbar& s) { return s.numberOfSteps(); },
+            [](Scrollbar& s, int v) { s.SetNumberOfSteps(v); })
+        .Field("onValueChanged", &Scrollbar::onValueChanged)
+        .Method("SetValue", &Scrollbar::SetValue);
 }
 
 }  // namespace engine

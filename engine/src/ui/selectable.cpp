@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -361,5 +362,107 @@ void ToggleGroup::EnsureValidState() {
 void ToggleGroup::Start() { EnsureValidState(); }
 
 void ToggleGroup::OnEnable() { EnsureValidState(); }
+
+namespace {
+
+bool ReadColorBlock(ColorBlock& out, const Json& j, const FieldContext& ctx, const std::string& field) {
+    if (!j.is_object()) {
+        ctx.Error(field, "expected an object of state colours, got " + JsonKindName(j));
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const std::string f = field + "." + k;
+        if (k == "normalColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.normalColor, ctx, f) && ok;
+        else if (k == "highlightedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.highlightedColor, ctx, f) && ok;
+        else if (k == "pressedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.pressedColor, ctx, f) && ok;
+        else if (k == "selectedColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.selectedColor, ctx, f) && ok;
+        else if (k == "disabledColor")
+            ok = FieldCodec<Color>::Read(it.value(), out.disabledColor, ctx, f) && ok;
+        else if (k == "colorMultiplier")
+            ok = FieldCodec<float>::Read(it.value(), out.colorMultiplier, ctx, f) && ok;
+        else if (k == "fadeDuration")
+            ok = FieldCodec<float>::Read(it.value(), out.fadeDuration, ctx, f) && ok;
+        else {
+            ctx.Error(field, "unknown key '" + k + "'");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+Json WriteColorBlock(const ColorBlock& c, const FieldContext& ctx) {
+    return Json{{"normalColor", FieldCodec<Color>::Write(c.normalColor, ctx)},
+                {"highlightedColor", FieldCodec<Color>::Write(c.highlightedColor, ctx)},
+                {"pressedColor", FieldCodec<Color>::Write(c.pressedColor, ctx)},
+                {"selectedColor", FieldCodec<Color>::Write(c.selectedColor, ctx)},
+                {"disabledColor", FieldCodec<Color>::Write(c.disabledColor, ctx)},
+                {"colorMultiplier", c.colorMultiplier},
+                {"fadeDuration", c.fadeDuration}};
+}
+
+}  // namespace
+
+void Selectable::RegisterFields(TypeBuilder<Selectable> type) {
+    type.Field("interactable", &Selectable::interactable_)
+        .EnumField("transition", &Selectable::transition_)
+        .Field("targetGraphic", &Selectable::targetGraphic_)
+        .Custom(
+            "colors",
+            [](Selectable& x, const Json& j, const FieldContext& ctx, const std::string& f) {
+                return ReadColorBlock(x.colors_, j, ctx, f);
+            },
+            [](const Selectable& x, const FieldContext& ctx) { return WriteColorBlock(x.colors_, ctx); })
+        .Custom(
+            "navigation",
+            [](Selectable& x, const Json& j, const FieldContext& ctx, const std::string& f) {
+                const Json* mode = &j;
+                if (j.is_object() && j.contains("mode")) mode = &j["mode"];
+                if (mode->is_string()) {
+                    if (auto v = EnumNames<Navigation::Mode>::Parse(mode->get<std::string>())) {
+                        x.navigation_.mode = *v;
+                        return true;
+                    }
+                }
+                ctx.Error(f, "expected a navigation mode name");
+                return false;
+            },
+            [](const Selectable& x, const FieldContext&) -> Json {
+                return Json{{"mode", EnumNames<Navigation::Mode>::ToString(x.navigation_.mode)}};
+            })
+        .Method("SetInteractable", &Selectable::SetInteractable)
+        .Method("Select", &Selectable::Select);
+    Behaviour::RegisterFields(type.Base<Behaviour>());
+}
+
+void Button::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Button>("Button");
+    Selectable::RegisterFields(t.Base<Selectable>());
+    t.Field("onClick", &Button::onClick).Method("Press", &Button::Press);
+}
+
+void Toggle::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Toggle>("Toggle");
+    Selectable::RegisterFields(t.Base<Selectable>());
+    t.Field("isOn", &Toggle::isOn_)
+        .EnumField("toggleTransition", &Toggle::toggleTransition_)
+        .Field("graphic", &Toggle::graphic_)
+        .Field("group", &Toggle::group_)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Method("SetIsOn", &Toggle::SetIsOn)
+        .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
+}
+
+void ToggleGroup::Register(TypeRegistry& registry) {
+    auto t = registry.Register<ToggleGroup>("ToggleGroup");
+    t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff_)
+        .Method("SetAllTogglesOff", [](ToggleGroup& g, const Json&) { g.SetAllTogglesOff(); });
+    Behaviour::RegisterFields(t.Base<Behaviour>());
+}
 
 }  // namespace engine

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
+#include "engine/io/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_renderer.h"
 
@@ -262,6 +267,82 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
     const Rect local{r.x + static_cast<float>(rendered.offset.x) / scale,
                      r.y + static_cast<float>(rendered.offset.y) / scale, tw / scale, th / scale};
     builder.AddLocalQuad(transform(), rendered.texture.get(), Rect{0, 0, tw, th}, local, c);
+}
+
+namespace {
+
+/// Fonts named by data: built-in names ("Arial.ttf") or resource paths of .ttf / .otf files.
+std::shared_ptr<Font> LoadFontByName(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<Font>> loaded;
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    std::shared_ptr<Font> font;
+    if (name.find('/') == std::string::npos && (name.ends_with(".ttf") || name.ends_with(".otf"))) {
+        font = Font::GetBuiltin(name);
+    } else if (auto file = Resources::Resolve(name, {".ttf", ".otf"})) {
+        font = Font::LoadFromFile(*file);
+    }
+    if (font) loaded[name] = font;
+    return font;
+}
+
+}  // namespace
+
+void Text::Register(TypeRegistry& registry) {
+    auto t = registry.Register<Text>("Text");
+    Graphic::RegisterFields(t.Base<Graphic>());
+    t.Field("text", &Text::text_)
+        .Custom(
+            "font",
+            [](Text& x, const Json& j, const FieldContext& ctx, const std::string& f) {
+                if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+                    x.font_.reset();
+                    x.fontPath_.clear();
+                    return true;
+                }
+                if (!j.is_string()) {
+                    ctx.Error(f, "expected a font name or resource path, got " + JsonKindName(j));
+                    return false;
+                }
+                const std::string name = j.get<std::string>();
+                std::shared_ptr<Font> font = LoadFontByName(name);
+                if (!font) {
+                    ctx.Error(f, "font '" + name + "' could not be loaded");
+                    return false;
+                }
+                x.font_ = std::move(font);
+                x.fontPath_ = name;
+                return true;
+            },
+            [](const Text& x, const FieldContext&) -> Json {
+                if (!x.font_) return nullptr;
+                return x.fontPath_.empty() ? Json(x.font_->name) : Json(x.fontPath_);
+            })
+        .Property<int>(
+            "fontSize", [](const Text& x) { return x.fontSize(); }, [](Text& x, int v) { x.SetFontSize(v); })
+        .EnumField("fontStyle", &Text::fontStyle_)
+        .Field("lineSpacing", &Text::lineSpacing_)
+        .Field("supportRichText", &Text::supportRichText_)
+        .EnumField("alignment", &Text::alignment_)
+        .Field("alignByGeometry", &Text::alignByGeometry_)
+        .EnumField("horizontalOverflow", &Text::horizontalOverflow_)
+        .EnumField("verticalOverflow", &Text::verticalOverflow_)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit_)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize_)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize_)
+        .Method("SetText", &Text::SetText);
+}
+
+void Shadow::RegisterFields(TypeBuilder<Shadow> type) {
+    type.Field("effectColor", &Shadow::effectColor_)
+        .Field("effectDistance", &Shadow::effectDistance_)
+        .Field("useGraphicAlpha", &Shadow::useGraphicAlpha_);
+    Behaviour::RegisterFields(type.Base<Behaviour>());
+}
+
+void Shadow::Register(TypeRegistry& registry) { Shadow::RegisterFields(registry.Register<Shadow>("Shadow")); }
+
+void Outline::Register(TypeRegistry& registry) {
+    Shadow::RegisterFields(registry.Register<Outline>("Outline").Base<Shadow>());
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
 
+#include "tests/support/next_run.h"
+
 namespace {
 
 using engine::Application;
@@ -17,14 +19,9 @@ using engine::Screen;
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Application::ResetForTests();
-        Screen::ResetForTests();
-        engine::SystemInfo::ResetForTests();
-        engine::QualitySettings::ResetForTests();
-    }
+    // Every test is a run of its own: application, screen, device and quality start from defaults.
+    void SetUp() override { zp_tests::StartNextRun(); }
+    void TearDown() override { zp_tests::StartNextRun(); }
 };
 
 TEST_F(ApplicationTest, TheDesktopRunsAsLinuxAndCanRunAsAnyPlatform) {
@@ -47,7 +44,7 @@ TEST_F(ApplicationTest, TheDesktopRunsAsLinuxAndCanRunAsAnyPlatform) {
         EXPECT_EQ(Application::isEditor(), c.editor) << engine::EnumNames<RuntimePlatform>::Name(c.platform);
     }
     EXPECT_EQ(engine::EnumNames<RuntimePlatform>::Parse("Android"), RuntimePlatform::Android);
-    Application::ResetForTests();
+    zp_tests::StartNextRun();
     EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
 }
 
@@ -62,7 +59,7 @@ TEST_F(ApplicationTest, IdentityValuesHaveDefaultsAndAreSettable) {
     EXPECT_EQ(Application::version(), "2.0.15");
     EXPECT_TRUE(Application::isDebugBuild());
     EXPECT_EQ(Application::internetReachability(), engine::NetworkReachability::NotReachable);
-    Application::ResetForTests();
+    zp_tests::StartNextRun();
     EXPECT_EQ(Application::internetReachability(), engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
@@ -87,7 +84,7 @@ TEST_F(ApplicationTest, PlatformEventsUpdateTheStateAndAreRaisedOnChangesOnly) {
 TEST_F(ApplicationTest, PausingAndQuittingSaveUnsavedPreferences) {
     const auto folder = std::filesystem::temp_directory_path() / "zp-app-prefs-test";
     std::filesystem::remove_all(folder);
-    engine::PlayerPrefs::ResetForTests(folder);
+    engine::PlayerPrefs::UseFolder(folder);
     int pauses = 0;
     Application::pauseChanged() += [&pauses](bool paused) {
         if (paused && ++pauses == 1) engine::PlayerPrefs::SetInt("setByHandler", 1);
@@ -103,10 +100,10 @@ TEST_F(ApplicationTest, PausingAndQuittingSaveUnsavedPreferences) {
     engine::PlayerPrefs::SetString("last", "words");
     Application::NotifyQuitting();
     EXPECT_EQ(engine::PlayerPrefs::SaveCount(), 2);
-    engine::PlayerPrefs::ResetForTests(folder);
+    engine::PlayerPrefs::UseFolder(folder);
     EXPECT_EQ(engine::PlayerPrefs::GetString("last"), "words");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("setByHandler"), 1);
-    engine::PlayerPrefs::ResetForTests();
+    engine::PlayerPrefs::UseFolder();
     std::filesystem::remove_all(folder);
 }
 
@@ -148,7 +145,7 @@ TEST_F(ApplicationTest, LocaleNamesMapToLanguages) {
 TEST_F(ApplicationTest, DataFoldersComeFromPaths) {
     engine::Paths::SetPersistentDataPath("/tmp/zp-app-test-data");
     EXPECT_EQ(Application::persistentDataPath(), "/tmp/zp-app-test-data");
-    engine::Paths::ResetForTests();
+    engine::Paths::SetPersistentDataPath({});
     std::filesystem::remove_all("/tmp/zp-app-test-data");
 }
 

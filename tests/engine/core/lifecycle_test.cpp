@@ -16,8 +16,8 @@
 #include "tests/engine/testing/recorder.h"
 
 using namespace engine;
-using enginetest::Recorder;
-using enginetest::RecorderLog;
+using zp_tests::Recorder;
+using zp_tests::RecorderLog;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        enginetest::RegisterRecorder();
+        zp_tests::RegisterRecorder();
         RecorderLog::Reset();
         WorldTest::SetUp();
     }

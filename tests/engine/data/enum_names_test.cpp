@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sample {
+namespace zp_tests::sample {
 
 enum class Scenes { None = 0, InitScene = 1, MainMenu = 2, Gallery = 7 };
 ENGINE_ENUM_NAMES(Scenes, {Scenes::None, "None"}, {Scenes::InitScene, "InitScene"}, {Scenes::MainMenu, "MainMenu"},
@@ -17,8 +17,9 @@ public:
 
 enum class Unnamed { A, B };
 
-}  // namespace sample
+}  // namespace zp_tests::sample
 
+namespace zp_tests {
 namespace {
 
 using engine::EnumNames;
@@ -69,3 +70,5 @@ TEST(EnumNames, ValuesAndNamesKeepDeclarationOrder) {
 }
 
 }  // namespace
+
+}  // namespace zp_tests

@@ -8,7 +8,7 @@
 
 #include "engine/log/log.h"
 
-namespace sample {
+namespace zp_tests::sample {
 
 enum class Method : std::uint8_t { Default = 0, Tween = 1, None = 2 };
 ENGINE_ENUM_NAMES(Method, {Method::Default, "Default"}, {Method::Tween, "Tween"}, {Method::None, "None"})
@@ -57,8 +57,9 @@ struct Settings {
     }
 };
 
-}  // namespace sample
+}  // namespace zp_tests::sample
 
+namespace zp_tests {
 namespace {
 
 using engine::JsonUtility;
@@ -231,3 +232,5 @@ TEST(JsonUtility, DumpReplacesInvalidUtf8InsteadOfThrowing) {
 }
 
 }  // namespace
+
+}  // namespace zp_tests

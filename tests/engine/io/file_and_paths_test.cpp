@@ -7,9 +7,10 @@
 #include "engine/io/paths.h"
 #include "engine/log/log.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::LogType;
+using zp_tests::TempFolder;
 
 namespace {
 
@@ -69,13 +70,14 @@ TEST(Paths, OverridesAreCreatedOnDemandAndResetRestoresTheXdgDefaults) {
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldData ? oldData : "";
     setenv("XDG_DATA_HOME", (folder / "xdg").c_str(), 1);
-    engine::Paths::ResetForTests();
+    engine::Paths::SetPersistentDataPath({});
     EXPECT_EQ(engine::Paths::PersistentDataPath(), (folder / "xdg/zundapaint").string());
     if (oldData)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
-    engine::Paths::ResetForTests();
+    engine::Paths::SetPersistentDataPath({});
+    engine::Paths::SetTemporaryCachePath({});
 }
 
 }  // namespace

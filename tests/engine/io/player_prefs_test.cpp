@@ -10,20 +10,21 @@
 #include "engine/io/file.h"
 #include "engine/log/log.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::AtomicWriteStep;
 using engine::LogType;
 using engine::PlayerPrefs;
+using zp_tests::TempFolder;
 
 namespace {
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlayerPrefs::ResetForTests(folder.Path()); }
+    void SetUp() override { PlayerPrefs::UseFolder(folder.Path()); }
     void TearDown() override {
         engine::SetAtomicWriteFaultForTests(nullptr);
-        PlayerPrefs::ResetForTests(folder.Path());
+        PlayerPrefs::UseFolder(folder.Path());
     }
 
     std::filesystem::path File() const { return folder / PlayerPrefs::kFileName; }
@@ -34,7 +35,7 @@ protected:
         return out;
     }
     /// Drops the in-memory table so the next use reads the file again, as a new run would.
-    void Restart() { PlayerPrefs::ResetForTests(folder.Path()); }
+    void Restart() { PlayerPrefs::UseFolder(folder.Path()); }
 
     TempFolder folder;
 };

@@ -6,10 +6,11 @@
 
 #include "engine/log/log.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::LogType;
 using engine::Resources;
+using zp_tests::TempFolder;
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         std::filesystem::create_symlink(content / "FadeScreen.json", content / "Alias.json");
         Resources::SetContentRoot(content.Path());
     }
-    void TearDown() override { Resources::ResetForTests(); }
+    void TearDown() override { Resources::SetContentRoot({}); }
 
     TempFolder content;
     TempFolder outside;
@@ -104,7 +105,7 @@ TEST(ResourcesRoot, TheEnvironmentOverridesTheBuiltInFolderAndASetRootOverridesB
     const char* old = std::getenv("ZP_CONTENT_DIR");
     const std::string saved = old ? old : "";
     unsetenv("ZP_CONTENT_DIR");
-    Resources::ResetForTests();
+    Resources::SetContentRoot({});
     EXPECT_EQ(Resources::ContentRoot(), std::filesystem::path(ZP_DEFAULT_CONTENT_DIR));
     setenv("ZP_CONTENT_DIR", "/tmp/zp-env-content", 1);
     EXPECT_EQ(Resources::ContentRoot(), std::filesystem::path("/tmp/zp-env-content"));
@@ -114,7 +115,7 @@ TEST(ResourcesRoot, TheEnvironmentOverridesTheBuiltInFolderAndASetRootOverridesB
         setenv("ZP_CONTENT_DIR", saved.c_str(), 1);
     else
         unsetenv("ZP_CONTENT_DIR");
-    Resources::ResetForTests();
+    Resources::SetContentRoot({});
 }
 
 }  // namespace

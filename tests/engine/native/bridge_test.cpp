@@ -9,6 +9,8 @@
 #include "engine/native/android.h"
 #include "engine/native/stand_ins.h"
 
+#include "tests/support/next_run.h"
+
 namespace {
 
 using engine::AndroidJavaClass;
@@ -23,12 +25,12 @@ using engine::StandInBridge;
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Screen::ResetForTests();
-        bridge = StandInBridge::ResetForTests();
+        zp_tests::StartNextRun();
+        bridge = StandInBridge::Current();
     }
     void TearDown() override {
         engine::NativeBridge::Install(nullptr);
-        engine::Screen::ResetForTests();
+        zp_tests::StartNextRun();
     }
     std::shared_ptr<StandInBridge> bridge;
 };
@@ -258,11 +260,11 @@ TEST_F(BridgeTest, StandInsAddedByFactoryAppearInEveryNewBridge) {
         c->SetAnswer("ping", JavaValue::Bool(true));
         return c;
     });
-    auto fresh = StandInBridge::ResetForTests();
+    auto fresh = StandInBridge::InstallFresh();
     AndroidJavaClass extra("com.example.Extra");
     EXPECT_TRUE(extra.CallStatic<bool>("ping"));
     StandInBridge::RemoveFactory("com.example.Extra");
-    EXPECT_FALSE(StandInBridge::ResetForTests()->FindStandIn("com.example.Extra"));
+    EXPECT_FALSE(StandInBridge::InstallFresh()->FindStandIn("com.example.Extra"));
 }
 
 TEST(NativeBridge, BackEndsAreChosenByName) {

@@ -15,14 +15,13 @@
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
+#include "tests/support/headless.h"
+
 using namespace engine;
 
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+[[maybe_unused]] const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 std::vector<std::string>* gEvents = nullptr;
 

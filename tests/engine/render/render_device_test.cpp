@@ -11,15 +11,14 @@
 #include "engine/render/texture_cache.h"
 #include "engine/textures/texture2d.h"
 
+#include "tests/support/headless.h"
+
 using namespace engine;
 
 namespace {
 
 // Every test here runs headless: the dummy video driver, set before anything touches SDL.
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+[[maybe_unused]] const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 std::unique_ptr<RenderDevice> Surface(int w, int h) {
     RenderDeviceConfig config;

@@ -18,14 +18,13 @@
 #include "engine/textures/image.h"
 #include "engine/textures/texture_assets.h"
 
+#include "tests/support/headless.h"
+
 using namespace engine;
 
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+[[maybe_unused]] const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 // A content folder of its own: sorting layers, and a 10 x 10 image with a side file.
 std::filesystem::path ContentDir() {

@@ -10,6 +10,9 @@
 #include "engine/render/render_device.h"
 #include "engine/render/sdl_render_device.h"
 
+#include "tests/support/headless.h"
+#include "tests/support/next_run.h"
+
 using namespace engine;
 
 namespace {
@@ -17,7 +20,7 @@ namespace {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        zp_tests::UseDummyVideoDriver();
         Input::Reset();
         window_ = SdlWindow::Create({"test", 64, 48, true, true});
         ASSERT_TRUE(window_);
@@ -25,7 +28,7 @@ protected:
     void TearDown() override {
         window_.reset();
         Input::Reset();
-        Screen::ResetForTests();
+        zp_tests::StartNextRun();
     }
     std::unique_ptr<SdlWindow> window_;
 };

@@ -6,7 +6,7 @@
 #include "engine/routines/routine.h"
 #include "engine/time/time.h"
 
-namespace routines_test {
+namespace zp_tests {
 
 /// A minimal frame loop in the order the world uses: begin the frame, the fixed steps due, the update
 /// phase, the end-of-frame phase. Fresh clock per test. Declare what routines write to before the
@@ -47,4 +47,4 @@ struct Guard {
     ~Guard() { log->push_back(text); }
 };
 
-}  // namespace routines_test
+}  // namespace zp_tests

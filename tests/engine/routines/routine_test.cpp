@@ -17,7 +17,7 @@ using engine::Enumerator;
 using engine::Routine;
 using engine::YieldValue;
 using Kind = engine::YieldValue::Kind;
-using routines_test::FrameDriver;
+using zp_tests::FrameDriver;
 
 namespace {
 

@@ -16,8 +16,8 @@ using engine::RoutineHandle;
 using engine::RoutineRunner;
 using engine::Time;
 using Kind = engine::YieldValue::Kind;
-using routines_test::FrameDriver;
-using routines_test::Guard;
+using zp_tests::FrameDriver;
+using zp_tests::Guard;
 using Log = std::vector<std::string>;
 
 namespace {

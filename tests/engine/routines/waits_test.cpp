@@ -19,7 +19,7 @@ using engine::Routine;
 using engine::RoutineHandle;
 using engine::Time;
 using engine::YieldValue;
-using routines_test::FrameDriver;
+using zp_tests::FrameDriver;
 using Log = std::vector<std::string>;
 
 namespace {

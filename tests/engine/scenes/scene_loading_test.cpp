@@ -12,8 +12,8 @@
 #include "tests/engine/testing/recorder.h"
 
 using namespace engine;
-using enginetest::Recorder;
-using enginetest::RecorderLog;
+using zp_tests::Recorder;
+using zp_tests::RecorderLog;
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
 };
 
 void RegisterTypes() {
-    enginetest::RegisterRecorder();
+    zp_tests::RegisterRecorder();
     auto& r = TypeRegistry::Instance();
     r.Register<Probe>("Probe").Field("label", &Probe::label).Field("link", &Probe::link).Method("Hit", &Probe::Hit);
     r.Register<Linker>("Linker")

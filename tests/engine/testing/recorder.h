@@ -13,7 +13,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/time/time.h"
 
-namespace enginetest {
+namespace zp_tests {
 
 struct RecorderLog {
     static std::vector<std::string>& Entries() {
@@ -80,4 +80,4 @@ inline void RegisterRecorder() {
     engine::TypeRegistry::Instance().Register<Recorder>("Recorder").Field("value", &Recorder::value);
 }
 
-}  // namespace enginetest
+}  // namespace zp_tests

@@ -2,7 +2,9 @@
 
 #include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 struct ScalerCase {
@@ -96,4 +98,4 @@ TEST_F(CanvasTest, CanvasGroupsMultiplyAlphaAndStopAtOneIgnoringParents) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -6,9 +6,11 @@
 
 #include "engine/render/draw_list.h"
 
-#include "tests/engine/ui/ui_fixture.h"
+#include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 class ColorPickerTest : public UiTest {
@@ -88,4 +90,4 @@ TEST_F(ColorPickerTest, TheRendererDrawsTheSquareTheBarAndTheMarkers) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

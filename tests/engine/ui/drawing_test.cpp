@@ -5,7 +5,9 @@
 #include "ui_fixture.h"
 #include "ui_render_support.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 const Color32 kBlack{0, 0, 0, 255};
@@ -111,9 +113,9 @@ TEST_F(DrawingTest, TextIsDrawnInItsColourInsideItsRectangle) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests
 
-namespace engine::uitest {
+namespace zp_tests {
 namespace {
 
 class CameraCanvasTest : public DrawingTest {
@@ -166,4 +168,4 @@ TEST_F(CameraCanvasTest, ACameraCanvasIsDrawnUnderOverlaysInItsCamerasList) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

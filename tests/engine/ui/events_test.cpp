@@ -7,7 +7,9 @@
 
 #include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 class EventsTest : public UiTest {
@@ -391,9 +393,9 @@ TEST_F(EventsTest, MalformedUiDataIsReportedWithTheFieldAndKeepsDefaults) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests
 
-namespace engine::uitest {
+namespace zp_tests {
 namespace {
 
 /// The event system reading the engine's own Input (touches, and the mouse acting as a touch).
@@ -442,4 +444,4 @@ TEST_F(EngineInputTest, AMouseClickActingAsATouchClicksOnce) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -2,7 +2,9 @@
 
 #include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 /// World-space rectangle of a RectTransform (screen pixels under an unscaled overlay canvas).
@@ -133,4 +135,4 @@ TEST_F(LayoutTest, LayoutFollowsTheGroupWhenItsRectangleChangesInTheNextPass) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -2,7 +2,9 @@
 
 #include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 class RaycastTest : public UiTest {
@@ -160,4 +162,4 @@ TEST(RaycastEarly, PointerOverUiIsAnsweredForAFreshTouchBeforeTheEventSystemRan)
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -4,7 +4,9 @@
 
 #include "ui_fixture.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 namespace {
 
 class TextTest : public UiTest {
@@ -70,4 +72,4 @@ TEST_F(TextTest, RichTextTagsAreHiddenOnlyWhenWellFormed) {
 }
 
 }  // namespace
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -16,7 +16,9 @@
 
 #include "tests/support/ui_rect.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 
 /// Input the test scripts frame by frame.
 class ScriptedInput final : public BaseInput {
@@ -114,4 +116,4 @@ protected:
     std::shared_ptr<ScriptedInput> input;
 };
 
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -4,10 +4,14 @@
 
 #include "engine/testing/render_testing.h"
 
-namespace engine::uitest {
+#include "tests/support/headless.h"
+
+namespace zp_tests {
+
+using namespace engine;
 
 void EnableUiRendering(TestWorld& tw, int width, int height) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    zp_tests::UseDummyVideoDriver();
     EnableRendering(tw, width, height);
 }
 
@@ -28,4 +32,4 @@ int CountPixelsNot(TestWorld& tw, RectInt area, Color32 background) {
     return n;
 }
 
-}  // namespace engine::uitest
+}  // namespace zp_tests

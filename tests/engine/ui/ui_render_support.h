@@ -6,7 +6,9 @@
 #include "engine/math/math.h"
 #include "engine/testing/test_world.h"
 
-namespace engine::uitest {
+namespace zp_tests {
+
+using namespace engine;
 
 /// Software-surface rendering of every stepped frame with the UI drawn through the render system.
 void EnableUiRendering(TestWorld& tw, int width, int height);
@@ -15,4 +17,4 @@ Color32 PixelAt(TestWorld& tw, int x, int y);
 /// How many pixels of the area differ from `background`.
 int CountPixelsNot(TestWorld& tw, RectInt area, Color32 background);
 
-}  // namespace engine::uitest
+}  // namespace zp_tests

@@ -15,6 +15,7 @@
 #include "fake_ads.h"
 #include "framework/ads_facade/AdSize.h"
 #include "framework/screen/OrderedViewsManager.h"
+#include "tests/support/next_run.h"
 
 namespace zp_tests {
 namespace {
@@ -29,15 +30,8 @@ using ::testing::IsEmpty;
 
 class AdsInteropTest : public engine::WorldTest {
 protected:
-    void SetUp() override {
-        engine::WorldTest::SetUp();
-        engine::PlayerPrefs::ResetForTests(tw().dataDir());
-        engine::Application::ResetForTests();
-    }
-    void TearDown() override {
-        engine::WorldTest::TearDown();
-        engine::Application::ResetForTests();
-    }
+    void SetUp() override { engine::WorldTest::SetUp(); }
+    void TearDown() override { engine::WorldTest::TearDown(); }
     std::shared_ptr<FakeAdsManager> Install() {
         auto ads = std::make_shared<FakeAdsManager>();
         AdsInterop::manager = ads;
@@ -108,7 +102,7 @@ TEST_F(AdsInteropTest, AFullScreenAdSetsItsFlagBeforeTheRequestAndKeepsItUntilTh
         EXPECT_TRUE(Nuvik::OrderedViewsManager::global_visible);
         const std::string shown = c.type == AdType::Interstitial ? "interstitial shown" : "rewarded shown";
         EXPECT_THAT(seen, ElementsAre(shown, "closed, flag set, views hidden"));
-        AdsInterop::ResetForTests();
+        zp_tests::StartNextRun();
     }
 }
 
@@ -142,7 +136,7 @@ TEST_F(AdsInteropTest, AThrowingShowClearsTheFlagAndTheClosedEventFollowsAtTheNe
         EXPECT_EQ(closed, 1);
         StepFrames(3);
         EXPECT_EQ(closed, 1);
-        AdsInterop::ResetForTests();
+        zp_tests::StartNextRun();
     }
 }
 
@@ -211,7 +205,7 @@ TEST_F(AdsInteropTest, HidingRaisesTheBannerEventOnlyForTheBanner) {
 
 TEST_F(AdsInteropTest, TheMaskIsReadFromThePreferenceAtFirstUseAndStoredWhenItChanges) {
     engine::PlayerPrefs::SetInt("typesadsavailable", 6);
-    AdsInterop::ResetForTests();
+    zp_tests::StartNextRun();
     EXPECT_EQ(AdsInterop::GetEnabledAdTypes(), AdTypeFlags::Interstitial | AdTypeFlags::Rewarded);
 
     auto ads = Install();
@@ -225,7 +219,7 @@ TEST_F(AdsInteropTest, TheMaskIsReadFromThePreferenceAtFirstUseAndStoredWhenItCh
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     EXPECT_FALSE(AdsInterop::AllowAdditionalAd());
 
-    AdsInterop::ResetForTests();
+    zp_tests::StartNextRun();
     EXPECT_EQ(AdsInterop::GetEnabledAdTypes(), AdTypeFlags::Rewarded) << "survives a restart";
 }
 
@@ -254,8 +248,8 @@ TEST_F(AdsInteropTest, AdditionalAdsNeedTheInterstitialFlagOnAMobileDevice) {
                           {engine::RuntimePlatform::Android, AdTypeFlags::Small, false},
                           {engine::RuntimePlatform::LinuxPlayer, AdTypeFlags::Everything, false}};
     for (const Case& c : cases) {
+        zp_tests::StartNextRun();
         engine::Application::SetPlatform(c.platform);
-        AdsInterop::ResetForTests();
         engine::PlayerPrefs::SetInt("typesadsavailable", static_cast<int>(c.mask));
         EXPECT_EQ(AdsInterop::AllowAdditionalAd(), c.allowed);
     }
@@ -306,15 +300,14 @@ TEST(AdSizeTest, SizesPrintCompareAndHashAsValues) {
 }
 
 TEST(AdSizeTest, ConvertingToPixelsSkipsTheZeroSize) {
-    engine::Application::ResetForTests();
-    engine::Screen::ResetForTests();
+    zp_tests::StartNextRun();
     engine::Screen::SetDpi(320.0f);  // twice the reference density
     EXPECT_FLOAT_EQ(AdSize::ConvertToPixels(AdSize(0, 0)).x, 0.0f);
     const auto converted = AdSize::ConvertToPixels(AdSize(0, 50));
     EXPECT_FLOAT_EQ(converted.x, 0.0f);
     EXPECT_FLOAT_EQ(converted.y, 100.0f);
     EXPECT_FLOAT_EQ(AdSize(320, 50).ConvertToPixels().x, 640.0f);
-    engine::Screen::ResetForTests();
+    zp_tests::StartNextRun();
 }
 
 }  // namespace

@@ -14,26 +14,15 @@
 
 namespace zp_tests {
 
-/// A fresh test world with the framework's process-wide state put back: preferences in the world's
-/// data folder, application and screen defaults, no event subscriptions left from other tests.
+/// A fresh test world; the world's creation puts the framework's process-wide state back
+/// (preferences in the world's data folder, application and screen defaults, no event subscriptions
+/// left from other tests), and errors nobody expected fail the test.
 class FrameworkWorldTest : public engine::WorldTest {
 protected:
-    void SetUp() override {
-        engine::WorldTest::SetUp();
-        engine::PlayerPrefs::ResetForTests(tw().dataDir());
-        engine::Application::ResetForTests();
-        engine::Screen::ResetForTests();
-        Nuvik::ApplicationEventAgent::applicationPause.reset();
-        Nuvik::ApplicationEventAgent::applicationFocus.reset();
-        Nuvik::ApplicationEventAgent::applicationQuit.reset();
-        Nuvik::OrientationMonitor::changed.reset();
-    }
     void TearDown() override {
         // Every error a test provokes is counted by it; anything else is a fault.
         for (const std::string& line : tw().UnexpectedErrors()) ADD_FAILURE() << "unexpected log entry: " << line;
         engine::WorldTest::TearDown();
-        engine::Application::ResetForTests();
-        engine::Screen::ResetForTests();
     }
 
     /// How many exception entries contain `text` (they count as expected from then on).

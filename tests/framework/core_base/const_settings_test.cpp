@@ -7,7 +7,8 @@
 #include "engine/log/log.h"
 
 #include "framework/core/ConstSettings.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/next_run.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -16,8 +17,16 @@ using Nuvik::ConstSettings;
 
 class ConstSettingsTest : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     engine::LogCapture capture;
+
+    /// The next run of the app as an iPhone build of "com.maker.paint" (the identifier resource is
+    /// read again).
+    static void StartNextRunOnIos() {
+        zp_tests::StartNextRun();
+        engine::Application::SetPlatform(RuntimePlatform::IPhonePlayer);
+        engine::Application::SetIdentifier("com.maker.paint");
+    }
 };
 
 TEST_F(ConstSettingsTest, MarketUrlPerPlatform) {
@@ -92,14 +101,14 @@ TEST_F(ConstSettingsTest, IosAliasComesFromTheIdentifierResourceWhenItsBundleMat
     EXPECT_TRUE(capture.Entries().empty());
 
     sandbox.WriteContent("IdentifierIOS.json", R"({"bundle": "com.maker.paint", "id": "1234567"})");
-    Nuvik::IdentifierIOS::ResetForTests();
+    StartNextRunOnIos();
     EXPECT_EQ(ConstSettings::GetApplicationAlias(), "1234567");
     EXPECT_EQ(Nuvik::IdentifierIOS::data().ToString(), "com.maker.paint:1234567");
     // Other platforms never read it.
     EXPECT_EQ(ConstSettings::GetApplicationAlias(RuntimePlatform::Android), "com.maker.paint");
 
     sandbox.WriteContent("IdentifierIOS.json", R"({"bundle": "com.other", "id": "1234567"})");
-    Nuvik::IdentifierIOS::ResetForTests();
+    StartNextRunOnIos();
     EXPECT_EQ(ConstSettings::GetApplicationAlias(), "");
 }
 
@@ -111,7 +120,7 @@ TEST_F(ConstSettingsTest, AnUnreadableIdentifierResourceIsLoggedAndGivesAnEmptyR
     for (const char* text : files) {
         capture.Clear();
         sandbox.WriteContent("IdentifierIOS.json", text);
-        Nuvik::IdentifierIOS::ResetForTests();
+        StartNextRunOnIos();
         EXPECT_EQ(ConstSettings::GetApplicationAlias(), "") << text;
         EXPECT_EQ(capture.Count(engine::LogType::Exception, "CatchedException: IdentifierIOS "), 1) << text;
         // Cached: a second use does not read or log again.
@@ -150,7 +159,7 @@ TEST_F(ConstSettingsTest, IconCachePathsLiveInTheNuvikPromoFolder) {
 }
 
 TEST_F(ConstSettingsTest, AnIconFolderThatCannotBeMadeGivesNoPath) {
-    frameworktest::Sandbox::Write(sandbox.data() / "NuvikPromo", "a file where the folder should be");
+    zp_tests::Sandbox::Write(sandbox.data() / "NuvikPromo", "a file where the folder should be");
     EXPECT_EQ(ConstSettings::GetStorageIconPath("com.maker.app"), std::nullopt);
     EXPECT_EQ(capture.Count(engine::LogType::Exception, "CatchedException: Create storage icon "), 1);
 }

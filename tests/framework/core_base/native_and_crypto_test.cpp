@@ -13,7 +13,7 @@
 #include "framework/core/EncryptionTool.h"
 #include "framework/core/NativeUtils.h"
 #include "framework/settings/NuvikSettings.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using Nuvik::Utility::NativeUtils;
 
 class NativeUtilsTest : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     engine::LogCapture capture;
     std::shared_ptr<engine::StandInBridge> bridge = engine::StandInBridge::Current();
 
@@ -93,7 +93,6 @@ TEST_F(NativeUtilsTest, OnIosTheSystemVersionIsReadOrLoggedAsMinusOne) {
     EXPECT_EQ(NativeUtils::GetSystemVersion(), -1.0f);
     EXPECT_EQ(capture.Count(engine::LogType::Exception, "CatchedException: iOS.Device.systemVersion: FormatException"),
               1);
-    engine::SystemInfo::ResetForTests();
 }
 
 // ---- encryption -----------------------------------------------------------------------------------
@@ -136,7 +135,7 @@ TEST(EncryptionTool, FailuresReachTheCaller) {
 }
 
 TEST(EncryptionTool, TheKeyComesFromTheSettings) {
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     auto settings = std::make_shared<Nuvik::NuvikSettingsData>();
     settings->encryption_key = kKey;
     Nuvik::NuvikSettings::SetForTests(settings);

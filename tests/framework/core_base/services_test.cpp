@@ -14,9 +14,9 @@
 #include "framework/core/ServiceContainer.h"
 #include "framework/core/UtilityComponents.h"
 #include "framework/core/Utils.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
-namespace servicestest {
+namespace zp_tests {
 
 /// A service that counts the instances that claimed the single instance.
 class CountingService : public Nuvik::AgentObject<CountingService> {
@@ -46,7 +46,7 @@ void RegisterTypes() {
 
 class Services : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     std::unique_ptr<engine::TestWorld> tw;
 
     void SetUp() override {
@@ -174,9 +174,9 @@ TEST_F(Services, TemplateServicesAreMadeOnceAndMissingTemplatesAreWarned) {
     EXPECT_FALSE(MissingService::CheckAgent("Services/NotThere"));
     EXPECT_FALSE(MissingService::CheckUIAgent("Services/NotThere", false));
     EXPECT_EQ(MissingService::agent, nullptr);
-    EXPECT_EQ(tw->CountLogs(engine::LogType::Warning,
-                            "servicestest.MissingService: Prefab not found to path Services/NotThere"),
-              2);
+    EXPECT_EQ(
+        tw->CountLogs(engine::LogType::Warning, "zp_tests.MissingService: Prefab not found to path Services/NotThere"),
+        2);
 }
 
 TEST_F(Services, CheckUIAgentTwiceMakesOneOverlayFromTheTemplate) {
@@ -283,4 +283,4 @@ TEST_F(Services, AnObsoletedObjectReportsItselfAndSwitchesOff) {
     EXPECT_FALSE(go->activeSelf());
 }
 
-}  // namespace servicestest
+}  // namespace zp_tests

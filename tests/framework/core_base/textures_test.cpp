@@ -11,7 +11,7 @@
 
 #include "framework/core/ConstSettings.h"
 #include "framework/core/Texture2DUtils.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> SamplePng(int width, int height) {
 
 class TexturesTest : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     engine::LogCapture capture;
 
     std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {

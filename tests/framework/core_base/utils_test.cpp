@@ -17,7 +17,7 @@
 #include "framework/core/BufferManager.h"
 #include "framework/core/RandomList.h"
 #include "framework/core/WeightedRandom.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(Utils, Md5SumIsLowerCaseHexOfTheUtf8Bytes) {
 }
 
 TEST(Utils, TargetPlatformIsTheRunningOne) {
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     EXPECT_EQ(Utils::GetTargetPlatform(), engine::RuntimePlatform::LinuxPlayer);
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     EXPECT_EQ(Utils::GetTargetPlatform(), engine::RuntimePlatform::Android);
@@ -126,7 +126,7 @@ TEST(Utils, CreateScriptableAssetGivesAFreshObjectWithItsDefaults) {
 
 class TimeStamps : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     std::shared_ptr<engine::FakeClock> clock = std::make_shared<engine::FakeClock>(
         engine::DateTime(2024, 3, 10, 22, 30, 0, 0, engine::DateTimeKind::Utc), engine::TimeSpan(3, 0, 0));
     engine::ScopedClock scoped{clock};

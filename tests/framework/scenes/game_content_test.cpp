@@ -28,9 +28,6 @@ class GameContentTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         engine::WorldTest::SetUp();
-        engine::PlayerPrefs::ResetForTests(tw().dataDir());
-        engine::Application::ResetForTests();
-        engine::Screen::ResetForTests();
         Nuvik::SceneManagement::RegisterSceneLoader();
     }
     void TearDown() override {

@@ -122,9 +122,6 @@ protected:
 
     void SetUp() override {
         engine::WorldTest::SetUp();
-        engine::PlayerPrefs::ResetForTests(tw().dataDir());
-        engine::Application::ResetForTests();
-        engine::Screen::ResetForTests();
         settings = std::make_shared<Nuvik::NuvikSettingsData>();
         settings->scene_loader_debug = true;
         Nuvik::NuvikSettings::SetForTests(settings);
@@ -147,8 +144,6 @@ protected:
         FakeInterstitialRequest::Uninstall();
         Nuvik::ADS::AdsLayerHooks::smallBannerLifecycle = nullptr;
         engine::WorldTest::TearDown();
-        engine::Application::ResetForTests();
-        engine::Screen::ResetForTests();
     }
 
     /// Hook for fixtures that change what is set up before the first scene.

@@ -12,7 +12,7 @@
 #include "framework/screen/ServiceFade.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 namespace {
 
 using Nuvik::ServiceFade;
@@ -65,4 +65,4 @@ TEST_F(FadeScreenshot, TheOverlayAtHalfAlphaBlendsItsColourEvenlyOverTheScene) {
 }
 
 }  // namespace
-}  // namespace screentest
+}  // namespace zp_tests

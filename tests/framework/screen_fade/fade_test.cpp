@@ -13,7 +13,7 @@
 #include "framework/screen/ServiceMessage.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 namespace {
 
 using Nuvik::ServiceFade;
@@ -435,4 +435,4 @@ TEST_F(FadeWithoutTemplate, OnlyTheEventsHappenAndCallbacksRunAtOnce) {
 }
 
 }  // namespace
-}  // namespace screentest
+}  // namespace zp_tests

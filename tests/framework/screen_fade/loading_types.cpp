@@ -7,7 +7,7 @@
 #include "framework/scenes/LoadingProgressRect.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 
 void RegisterLoadingElementTypes() {
     auto& registry = engine::TypeRegistry::Instance();
@@ -16,4 +16,4 @@ void RegisterLoadingElementTypes() {
     registry.Register<LoadingProgressRect>("LoadingProgressRect");
 }
 
-}  // namespace screentest
+}  // namespace zp_tests

@@ -10,7 +10,7 @@
 #include "framework/screen/ServiceMessage.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 namespace {
 
 using engine::TextAnchor;
@@ -134,4 +134,4 @@ TEST_F(MessageWithoutTemplate, AnEmptyInstanceIgnoresEveryCall) {
 }
 
 }  // namespace
-}  // namespace screentest
+}  // namespace zp_tests

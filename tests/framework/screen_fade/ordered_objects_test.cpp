@@ -12,7 +12,7 @@
 #include "framework/screen/OrderedViewsManager.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 namespace {
 
 using Nuvik::ExternalLinkComponent;
@@ -226,4 +226,4 @@ TEST_F(OrderedObjects, TemplatesNameTheComponentsWithTheirFieldsAndEvents) {
 }
 
 }  // namespace
-}  // namespace screentest
+}  // namespace zp_tests

@@ -10,7 +10,7 @@
 #include "framework/screen/OrderedViewsManager.h"
 #include "tests/framework/screen_fade/screen_fixture.h"
 
-namespace screentest {
+namespace zp_tests {
 namespace {
 
 using Nuvik::OrderedViewsManager;
@@ -257,4 +257,4 @@ TEST_F(OrderedViews, AViewComponentDestroyedWithoutLeavingIsDropped) {
 }
 
 }  // namespace
-}  // namespace screentest
+}  // namespace zp_tests

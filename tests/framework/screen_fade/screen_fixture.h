@@ -18,7 +18,7 @@
 #include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
 
-namespace screentest {
+namespace zp_tests {
 
 /// Registers the loading elements' components that the fade template names. The scene loader
 /// registers them with its start-up hook; these tests register the types alone.
@@ -30,17 +30,11 @@ protected:
     void SetUp() override {
         Nuvik::RegisterScreenTypes();
         RegisterLoadingElementTypes();
-        Nuvik::ServiceFade::ResetForTests();
-        Nuvik::OrderedViewsManager::ResetForTests();
         engine::WorldTest::SetUp();
         // One frame first, so that the frame delta a fade's first step reads is the world's.
         StepFrames(1);
     }
-    void TearDown() override {
-        Nuvik::ServiceFade::ResetForTests();
-        Nuvik::OrderedViewsManager::ResetForTests();
-        engine::WorldTest::TearDown();
-    }
+    void TearDown() override { engine::WorldTest::TearDown(); }
 
     int Logs(engine::LogType type, std::string_view text) { return tw().CountLogs(type, text); }
     void ExpectNoUnexpectedErrors() {
@@ -105,4 +99,4 @@ public:
     bool visible = false;
 };
 
-}  // namespace screentest
+}  // namespace zp_tests

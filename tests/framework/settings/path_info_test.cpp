@@ -6,7 +6,7 @@
 
 #include "framework/settings/NuvikSettings.h"
 #include "framework/settings/PathInfo.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using Nuvik::PathInfo;
 
 class PathInfoTest : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     std::shared_ptr<Nuvik::NuvikSettingsData> settings = std::make_shared<Nuvik::NuvikSettingsData>();
 
     void SetUp() override { Nuvik::NuvikSettings::SetForTests(settings); }

@@ -13,7 +13,7 @@
 #include "framework/core/Utils.h"
 #include "framework/settings/AudioGroupSettings.h"
 #include "framework/settings/NuvikSettings.h"
-#include "tests/framework/core_base/sandbox.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void ExpectDefaults(const NuvikSettingsData& s) {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    frameworktest::Sandbox sandbox;
+    zp_tests::Sandbox sandbox;
     engine::LogCapture capture;
 };
 

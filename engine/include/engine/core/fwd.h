@@ -15,5 +15,7 @@ class ComponentType;
 class TypeRegistry;
 template <class T>
 class Ref;
+template <class T>
+class TypeBuilder;
 
 }  // namespace engine

@@ -224,6 +224,10 @@ public:
     /// The key this component's routines are filed under in the runner.
     RoutineOwner RoutineOwnerKey() const { return id().Packed(); }
 
+    /// Adds what every registered behaviour type shares (the "SetEnabled" method); a type's
+    /// `Register` calls it with `t.Base<Behaviour>()`.
+    static void RegisterFields(TypeBuilder<Behaviour> type);
+
 private:
     bool enabled_ = true;
 };

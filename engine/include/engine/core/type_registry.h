@@ -18,6 +18,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -411,7 +412,18 @@ public:
         return *this;
     }
 
-    /// An enum field stored by name in data ("ScreenSpaceOverlay"); integers are accepted too.
+    /// An enum field stored by name in data ("ScreenSpaceOverlay"), the names coming from the
+    /// enumeration's ENGINE_ENUM_NAMES table; integers are accepted too.
+    template <class E, class C>
+    TypeBuilder& EnumField(std::string name, E C::*member) {
+        static_assert(kHasEnumNames<E>, "declare the enumeration's names with ENGINE_ENUM_NAMES");
+        std::vector<std::pair<std::string, E>> names;
+        for (const auto& e : EnumNames<E>::Table().Entries()) names.emplace_back(std::string(e.name), e.value);
+        return EnumField(std::move(name), member, std::move(names));
+    }
+
+    /// An enum field with its names given here, for an enumeration without a name table (prefer the
+    /// table: declare it with ENGINE_ENUM_NAMES beside the enumeration).
     template <class E, class C>
     TypeBuilder& EnumField(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
         static_assert(std::is_base_of_v<C, T>, "member of an unrelated class");
@@ -519,6 +531,15 @@ public:
     template <class B>
     TypeBuilder& Inherit();
 
+    /// The same type described through its base class B: a base class that is not registered itself
+    /// (it is abstract, say) adds the fields every derived type shares with
+    /// `B::RegisterFields(t.Base<B>())`.
+    template <class B>
+    TypeBuilder<B> Base() {
+        static_assert(std::is_base_of_v<B, T>, "Base needs a base class");
+        return TypeBuilder<B>(*type_);
+    }
+
 private:
     ComponentType* type_;
 };
@@ -526,9 +547,11 @@ private:
 /// The process-wide table of component types by name. Scene and template files name component types
 /// by these names; persistent calls name methods registered here.
 ///
-/// Registration pattern: every library offers one idempotent function that registers its types,
-/// `RegisterEngineTypes()` for the engine and e.g. `RegisterFrameworkTypes()` for the framework.
-/// The app and the test world call them once before loading content. Static registrar objects in a
+/// Registration pattern: each registered class describes itself in its own .cpp, in a static
+/// `Register(TypeRegistry&)` (or a free function beside it); every library offers one entry point
+/// that calls them through `RegisterOnce`, `RegisterEngineTypes()` for the engine and e.g.
+/// `RegisterFrameworkTypes()` for the framework. The app and the test world call the entry points
+/// before loading content. Static registrar objects in a
 /// static library are dropped by the linker when nothing else references their object file, so do
 /// not rely on them alone for types that only data names. Registering a name again replaces its
 /// description (so calling a registration function twice is harmless); registering a different C++
@@ -557,6 +580,10 @@ public:
     }
     std::vector<std::string> Names() const;
 
+    /// Runs `registerTypes(*this)` the first time it is passed; later calls with the same function do
+    /// nothing. Returns whether it ran. The guard for a library's registration entry point.
+    bool RegisterOnce(void (*registerTypes)(TypeRegistry&));
+
 private:
     TypeRegistry() = default;
     ComponentType& Slot(const std::string& name, const std::type_info& type);
@@ -564,6 +591,7 @@ private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     std::unique_ptr<ComponentType> scratch_;
+    std::vector<void (*)(TypeRegistry&)> registered_;
 };
 
 template <class T>

@@ -144,8 +144,11 @@ public:
 
     /// The installed bridge when it is a StandInBridge, else null.
     static std::shared_ptr<StandInBridge> Current();
-    /// Installs a fresh StandInBridge and returns it (tests).
-    static std::shared_ptr<StandInBridge> ResetForTests();
+    /// Installs a fresh StandInBridge and returns it (every new world does, when the installed bridge
+    /// is a stand-in).
+    static std::shared_ptr<StandInBridge> InstallFresh();
+    /// The same as InstallFresh (kept for older callers).
+    static std::shared_ptr<StandInBridge> ResetForTests() { return InstallFresh(); }
 
     std::string Name() const override { return "standin"; }
     NativeHandlePtr FindClass(const std::string& className) override;

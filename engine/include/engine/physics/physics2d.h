@@ -35,6 +35,9 @@ public:
 /// A rectangle of `size` around `offset`, rotated and scaled with the object (any rotation).
 class BoxCollider2D final : public Collider2D {
 public:
+    /// Describes the type to the type registry as "BoxCollider2D".
+    static void Register(TypeRegistry& registry);
+
     Vector2 size{1.0f, 1.0f};
     /// Kept as data.
     float edgeRadius = 0.0f;
@@ -48,6 +51,9 @@ public:
 /// scales (the shape stays a circle).
 class CircleCollider2D final : public Collider2D {
 public:
+    /// Describes the type to the type registry as "CircleCollider2D".
+    static void Register(TypeRegistry& registry);
+
     float radius = 0.5f;
 
     /// Centre and radius in world space.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/data/enum_names.h"
 #include "engine/render/orthographic_view.h"
 
 namespace engine {
@@ -11,6 +12,8 @@ namespace engine {
 /// the background colour like SolidColor (the engine has no skyboxes); Depth and Nothing keep what
 /// earlier cameras drew.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+ENGINE_ENUM_NAMES(CameraClearFlags, {CameraClearFlags::Skybox, "Skybox"}, {CameraClearFlags::SolidColor, "SolidColor"},
+                  {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"})
 
 /// An orthographic camera at its object's position, looking along +z.
 ///
@@ -21,6 +24,9 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 /// orthographically. The camera's rotation is ignored.
 class Camera final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "Camera".
+    static void Register(TypeRegistry& registry);
+
     bool orthographic = true;
     /// Half the view's height in world units.
     float orthographicSize = 5.0f;

@@ -9,12 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/enum_names.h"
+
 struct _TTF_Font;
 
 namespace engine {
 
 /// Text styles a font can be drawn in (values are the game's).
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+ENGINE_ENUM_NAMES(FontStyle, {FontStyle::Normal, "Normal"}, {FontStyle::Bold, "Bold"}, {FontStyle::Italic, "Italic"},
+                  {FontStyle::BoldAndItalic, "BoldAndItalic"})
 
 /// A TrueType / OpenType font, drawn through SDL2_ttf at any pixel size.
 ///

@@ -63,6 +63,9 @@ private:
 /// it about the pivot. `color` multiplies the sprite's colours and alpha.
 class SpriteRenderer final : public Renderer {
 public:
+    /// Describes the type to the type registry as "SpriteRenderer".
+    static void Register(TypeRegistry& registry);
+
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
     bool flipX = false;

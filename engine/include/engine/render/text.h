@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/render/font.h"
 #include "engine/textures/texture2d.h"
@@ -26,11 +27,18 @@ enum class TextAnchor {
     LowerCenter = 7,
     LowerRight = 8,
 };
+ENGINE_ENUM_NAMES(TextAnchor, {TextAnchor::UpperLeft, "UpperLeft"}, {TextAnchor::UpperCenter, "UpperCenter"},
+                  {TextAnchor::UpperRight, "UpperRight"}, {TextAnchor::MiddleLeft, "MiddleLeft"},
+                  {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
+                  {TextAnchor::LowerLeft, "LowerLeft"}, {TextAnchor::LowerCenter, "LowerCenter"},
+                  {TextAnchor::LowerRight, "LowerRight"})
 
 /// Whether lines wrap at the rectangle's width (values are the game's).
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+ENGINE_ENUM_NAMES(HorizontalWrapMode, {HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"})
 /// Whether lines below the rectangle are dropped (values are the game's).
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+ENGINE_ENUM_NAMES(VerticalWrapMode, {VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"})
 
 /// Everything that decides how a text looks.
 struct TextSettings {

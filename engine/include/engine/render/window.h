@@ -57,9 +57,12 @@ public:
 
 private:
     explicit SdlWindow(SDL_Window* window);
+    /// Tells Screen the window's size and its display's dpi.
+    void ReportToScreen();
     void SetPaused(bool paused);
 
     SDL_Window* window_ = nullptr;
+    int worldHook_ = 0;
     SdlInput input_;
     bool quit_ = false;
     bool paused_ = false;

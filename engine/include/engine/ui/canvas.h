@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/render/camera.h"
 #include "engine/ui/fwd.h"
@@ -23,6 +24,8 @@ enum class RenderMode {
     /// `worldCamera` (or the main camera), among the world's sprites.
     WorldSpace = 2,
 };
+ENGINE_ENUM_NAMES(RenderMode, {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+                  {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}, {RenderMode::WorldSpace, "WorldSpace"})
 
 /// The root of a UI tree: everything below it with a Graphic is drawn by it and hit through its
 /// GraphicRaycaster.
@@ -38,6 +41,9 @@ enum class RenderMode {
 /// reversed, decides which canvas a pointer hits first.
 class Canvas : public Behaviour {
 public:
+    /// Describes the type to the type registry as "Canvas" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     static constexpr int MinSortingOrder = -32768;
     static constexpr int MaxSortingOrder = 32767;
 
@@ -99,7 +105,6 @@ protected:
     void Awake() override;
 
 private:
-    friend void RegisterUiTypes();
     friend class UIPass;
     friend class UIPassBuilder;
 
@@ -125,8 +130,16 @@ private:
 /// The root canvas's rectangle then measures S / scaleFactor canvas units.
 class CanvasScaler : public Behaviour {
 public:
+    /// Describes the type to the type registry as "CanvasScaler" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(ScaleMode, {ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                               {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
+                               {ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"})
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(ScreenMatchMode, {ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                               {ScreenMatchMode::Expand, "Expand"}, {ScreenMatchMode::Shrink, "Shrink"})
 
     CanvasScaler() = default;
 
@@ -167,8 +180,6 @@ protected:
     void Update() override;
 
 private:
-    friend void RegisterUiTypes();
-
     ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
     Vector2 referenceResolution_{800.0f, 600.0f};
     ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
@@ -188,6 +199,9 @@ private:
 /// A disabled group (or one on an inactive object) has no effect.
 class CanvasGroup : public Behaviour {
 public:
+    /// Describes the type to the type registry as "CanvasGroup" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     CanvasGroup() = default;
 
     float alpha() const { return alpha_; }
@@ -208,8 +222,6 @@ public:
     static bool GroupsBlockRaycasts(const GameObject& go);
 
 private:
-    friend void RegisterUiTypes();
-
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -35,6 +35,9 @@ HsvColor RgbToHsv(Color color);
 /// "hue", "saturation", "value", "hueBarWidth" and "onValueChanged".
 class ColorPicker : public Graphic, public IPointerDownHandler, public IDragHandler {
 public:
+    /// Registers the type and its fields.
+    static void Register(TypeRegistry& registry);
+
     ColorPicker() = default;
 
     /// Raised with the picked colour whenever it changes.
@@ -64,7 +67,6 @@ public:
     void PopulateDraw(UIDrawBuilder& builder) const override;
 
 private:
-    friend void RegisterUiTypes();
     enum class Part { None, Square, Bar };
     bool ToLocal(const PointerEventData& eventData, Vector2& local) const;
     void PickIn(Part part, Vector2 local);

@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/fwd.h"
@@ -119,6 +120,9 @@ protected:
 /// drop and scroll; typed text goes to the selected object (IUpdateSelectedHandler).
 class StandaloneInputModule final : public PointerInputModule {
 public:
+    /// Describes the type to the type registry as "StandaloneInputModule" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     StandaloneInputModule() = default;
 
     /// Active even without input present (the module then always processes).
@@ -132,7 +136,6 @@ public:
     void UpdateModule() override;
 
 private:
-    friend void RegisterUiTypes();
     bool ProcessTouchEvents();
     void ProcessMouseEvent();
     void ProcessMouseButton(int button, int pointerId);
@@ -153,6 +156,9 @@ private:
 /// hierarchy above earlier.
 class EventSystem final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "EventSystem" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     EventSystem() = default;
 
     /// The current event system, or null.
@@ -194,8 +200,6 @@ protected:
     void Update() override;
 
 private:
-    friend void RegisterUiTypes();
-
     Ref<GameObject> firstSelected_;
     Ref<GameObject> currentSelected_;
     Ref<BaseInputModule> currentModule_;
@@ -214,7 +218,12 @@ private:
 /// needs its own raycaster for its graphics to be hit.
 class GraphicRaycaster final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "GraphicRaycaster" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class BlockingObjects { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(BlockingObjects, {BlockingObjects::None, "None"}, {BlockingObjects::TwoD, "TwoD"},
+                               {BlockingObjects::ThreeD, "ThreeD"}, {BlockingObjects::All, "All"})
 
     GraphicRaycaster() = default;
 
@@ -231,7 +240,6 @@ public:
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) const;
 
 private:
-    friend void RegisterUiTypes();
     bool ignoreReversedGraphics_ = true;
     BlockingObjects blockingObjects_ = BlockingObjects::None;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/textures/sprite.h"
 #include "engine/ui/fwd.h"
@@ -53,10 +54,12 @@ public:
     virtual void PopulateDraw(UIDrawBuilder& builder) const;
 
 protected:
+    /// Adds the fields and methods every registered type derived from this class shares.
+    static void RegisterFields(TypeBuilder<Graphic> type);
+
     Graphic() = default;
     void Awake() override;
 
-    friend void RegisterUiTypes();
     friend class UIPass;
     Color color_ = Color::white();
     bool raycastTarget_ = true;
@@ -83,8 +86,16 @@ private:
 /// normalized space, so a quarter of Radial360 reaches the rectangle's corner.
 class Image : public Graphic, public ILayoutElement {
 public:
+    /// Describes the type to the type registry as "Image" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Type, {Type::Simple, "Simple"}, {Type::Sliced, "Sliced"}, {Type::Tiled, "Tiled"},
+                               {Type::Filled, "Filled"})
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    ENGINE_ENUM_NAMES_IN_CLASS(FillMethod, {FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"},
+                               {FillMethod::Radial90, "Radial90"}, {FillMethod::Radial180, "Radial180"},
+                               {FillMethod::Radial360, "Radial360"})
     enum class OriginHorizontal { Left = 0, Right = 1 };
     enum class OriginVertical { Bottom = 0, Top = 1 };
     enum class Origin90 { BottomLeft = 0, TopLeft = 1, TopRight = 2, BottomRight = 3 };
@@ -137,8 +148,6 @@ public:
     void PopulateDraw(UIDrawBuilder& builder) const override;
 
 private:
-    friend void RegisterUiTypes();
-
     std::shared_ptr<Sprite> sprite_;
     std::shared_ptr<Sprite> overrideSprite_;
     Type type_ = Type::Simple;
@@ -156,6 +165,9 @@ private:
 /// Clipping is the axis-aligned screen rectangle of the mask (rotated masks clip to their bounds).
 class Mask final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "Mask" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     Mask() = default;
 
     bool showMaskGraphic() const { return showMaskGraphic_; }
@@ -169,13 +181,15 @@ public:
     bool IsRaycastLocationValid(Vector2 screenPoint) const;
 
 private:
-    friend void RegisterUiTypes();
     bool showMaskGraphic_ = true;
 };
 
 /// Clips its children to its own rectangle (no graphic needed).
 class RectMask2D final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "RectMask2D" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     RectMask2D() = default;
     RectTransform& rectTransform() const;
     /// True when `screenPoint` lies inside the rectangle (or the mask is off).

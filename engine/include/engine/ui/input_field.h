@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/data/enum_names.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/fwd.h"
 #include "engine/ui/selectable.h"
@@ -29,6 +30,9 @@ class InputField final : public Selectable,
                          public IUpdateSelectedHandler,
                          public ISubmitHandler {
 public:
+    /// Describes the type to the type registry as "InputField" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class ContentType {
         Standard = 0,
         Autocorrected = 1,
@@ -41,9 +45,23 @@ public:
         Pin = 8,
         Custom = 9,
     };
+    ENGINE_ENUM_NAMES_IN_CLASS(ContentType, {ContentType::Standard, "Standard"},
+                               {ContentType::Autocorrected, "Autocorrected"},
+                               {ContentType::IntegerNumber, "IntegerNumber"},
+                               {ContentType::DecimalNumber, "DecimalNumber"},
+                               {ContentType::Alphanumeric, "Alphanumeric"}, {ContentType::Name, "Name"},
+                               {ContentType::EmailAddress, "EmailAddress"}, {ContentType::Password, "Password"},
+                               {ContentType::Pin, "Pin"}, {ContentType::Custom, "Custom"})
     enum class InputType { Standard = 0, AutoCorrect = 1, Password = 2 };
     enum class CharacterValidation { None = 0, Integer = 1, Decimal = 2, Alphanumeric = 3, Name = 4, EmailAddress = 5 };
+    ENGINE_ENUM_NAMES_IN_CLASS(CharacterValidation, {CharacterValidation::None, "None"},
+                               {CharacterValidation::Integer, "Integer"}, {CharacterValidation::Decimal, "Decimal"},
+                               {CharacterValidation::Alphanumeric, "Alphanumeric"}, {CharacterValidation::Name, "Name"},
+                               {CharacterValidation::EmailAddress, "EmailAddress"})
     enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(LineType, {LineType::SingleLine, "SingleLine"},
+                               {LineType::MultiLineSubmit, "MultiLineSubmit"},
+                               {LineType::MultiLineNewline, "MultiLineNewline"})
     /// Accepts or changes a character about to be inserted at `position` of `text`; return 0 to drop it.
     using ValidateInput = std::function<char32_t(const std::string& text, int position, char32_t added)>;
 
@@ -109,7 +127,6 @@ protected:
     void OnDisable() override;
 
 private:
-    friend void RegisterUiTypes();
     void SetTextInternal(const std::string& value, bool sendCallback);
     /// Sets the line type, input type and validation the content type implies.
     void EnforceContentType();

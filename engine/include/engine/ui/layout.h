@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/ui/ui_types.h"
 
@@ -100,6 +101,9 @@ public:
     RectTransform& rectTransform() const;
 
 protected:
+    /// Adds the fields and methods every registered type derived from this class shares.
+    static void RegisterFields(TypeBuilder<LayoutGroup> type);
+
     LayoutGroup() = default;
 
     /// Collects the children to arrange (active, with RectTransform, not ignoring layout).
@@ -118,7 +122,6 @@ protected:
     /// Places `rect` at `pos`, keeping its size.
     static void SetChildAlongAxis(RectTransform& rect, int axis, float pos);
 
-    friend void RegisterUiTypes();
     RectOffset padding_;
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
     std::vector<RectTransform*> rectChildren_;
@@ -158,13 +161,15 @@ public:
     void SetReverseArrangement(bool v) { reverseArrangement_ = v; }
 
 protected:
+    /// Adds the fields and methods every registered type derived from this class shares.
+    static void RegisterFields(TypeBuilder<HorizontalOrVerticalLayoutGroup> type);
+
     HorizontalOrVerticalLayoutGroup() = default;
     /// Computes the totals on `axis` for a group laid out vertically or not.
     void CalcAlongAxis(int axis, bool isVertical);
     /// Sets the children's rectangles on `axis`.
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
-    friend void RegisterUiTypes();
     float spacing_ = 0.0f;
     bool childForceExpandWidth_ = true;
     bool childForceExpandHeight_ = true;
@@ -182,6 +187,9 @@ private:
 /// Children in a row, left to right.
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    /// Describes the type to the type registry as "HorizontalLayoutGroup" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     HorizontalLayoutGroup() = default;
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
@@ -192,6 +200,9 @@ public:
 /// Children in a column, top to bottom.
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    /// Describes the type to the type registry as "VerticalLayoutGroup" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     VerticalLayoutGroup() = default;
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
@@ -202,9 +213,18 @@ public:
 /// Children in a grid of fixed cells, `spacing` apart, filled from `startCorner` along `startAxis`.
 class GridLayoutGroup final : public LayoutGroup {
 public:
+    /// Describes the type to the type registry as "GridLayoutGroup" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Corner, {Corner::UpperLeft, "UpperLeft"}, {Corner::UpperRight, "UpperRight"},
+                               {Corner::LowerLeft, "LowerLeft"}, {Corner::LowerRight, "LowerRight"})
     enum class Axis { Horizontal = 0, Vertical = 1 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Axis, {Axis::Horizontal, "Horizontal"}, {Axis::Vertical, "Vertical"})
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Constraint, {Constraint::Flexible, "Flexible"},
+                               {Constraint::FixedColumnCount, "FixedColumnCount"},
+                               {Constraint::FixedRowCount, "FixedRowCount"})
 
     GridLayoutGroup() = default;
 
@@ -228,7 +248,6 @@ public:
     void SetLayoutVertical() override;
 
 private:
-    friend void RegisterUiTypes();
     void SetCellsAlongAxis(int axis);
 
     Vector2 cellSize_{100.0f, 100.0f};
@@ -242,6 +261,9 @@ private:
 /// Overrides the layout sizes of its object (values below 0 are unset) or takes it out of layout.
 class LayoutElement final : public Behaviour, public ILayoutElement, public ILayoutIgnorer {
 public:
+    /// Describes the type to the type registry as "LayoutElement" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     LayoutElement() = default;
 
     bool ignoreLayout() const override { return ignoreLayout_; }
@@ -262,7 +284,6 @@ public:
     void SetLayoutPriority(int v) { layoutPriority_ = v; }
 
 private:
-    friend void RegisterUiTypes();
     bool ignoreLayout_ = false;
     float minWidth_ = -1.0f;
     float minHeight_ = -1.0f;
@@ -276,7 +297,12 @@ private:
 /// Sizes its own rectangle to its min or preferred layout size on each axis it fits.
 class ContentSizeFitter final : public Behaviour, public ILayoutSelfController {
 public:
+    /// Describes the type to the type registry as "ContentSizeFitter" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(FitMode, {FitMode::Unconstrained, "Unconstrained"}, {FitMode::MinSize, "MinSize"},
+                               {FitMode::PreferredSize, "PreferredSize"})
 
     ContentSizeFitter() = default;
 
@@ -289,7 +315,6 @@ public:
     void SetLayoutVertical() override;
 
 private:
-    friend void RegisterUiTypes();
     void HandleSelfFittingAlongAxis(int axis);
 
     FitMode horizontalFit_ = FitMode::Unconstrained;

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/fwd.h"
@@ -35,8 +36,16 @@ class ScrollRect final : public Behaviour,
                          public IScrollHandler,
                          public ILayoutGroup {
 public:
+    /// Describes the type to the type registry as "ScrollRect" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(MovementType, {MovementType::Unrestricted, "Unrestricted"},
+                               {MovementType::Elastic, "Elastic"}, {MovementType::Clamped, "Clamped"})
     enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
+    ENGINE_ENUM_NAMES_IN_CLASS(ScrollbarVisibility, {ScrollbarVisibility::Permanent, "Permanent"},
+                               {ScrollbarVisibility::AutoHide, "AutoHide"},
+                               {ScrollbarVisibility::AutoHideAndExpandViewport, "AutoHideAndExpandViewport"})
 
     ScrollRect() = default;
 
@@ -104,8 +113,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    friend void RegisterUiTypes();
-
     struct Bounds2 {
         Vector2 min{};
         Vector2 max{};
@@ -156,7 +163,13 @@ class Scrollbar final : public Selectable,
                         public IBeginDragHandler,
                         public IDragHandler {
 public:
+    /// Describes the type to the type registry as "Scrollbar" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Direction, {Direction::LeftToRight, "LeftToRight"},
+                               {Direction::RightToLeft, "RightToLeft"}, {Direction::BottomToTop, "BottomToTop"},
+                               {Direction::TopToBottom, "TopToBottom"})
 
     Scrollbar() = default;
 
@@ -187,7 +200,6 @@ protected:
     void OnEnable() override;
 
 private:
-    friend void RegisterUiTypes();
     void Set(float v, bool sendCallback);
     int axis() const { return (direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft) ? 0 : 1; }
     bool reverseValue() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }

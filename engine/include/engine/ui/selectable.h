@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/textures/sprite.h"
 #include "engine/ui/event_data.h"
@@ -41,6 +42,9 @@ struct SpriteState {
 /// with navigation None is not selected by a press.
 struct Navigation {
     enum class Mode { None = 0, Horizontal = 1, Vertical = 2, Automatic = 3, Explicit = 4 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Mode, {Mode::None, "None"}, {Mode::Horizontal, "Horizontal"},
+                               {Mode::Vertical, "Vertical"}, {Mode::Automatic, "Automatic"},
+                               {Mode::Explicit, "Explicit"})
     Mode mode = Mode::Automatic;
 };
 
@@ -60,6 +64,8 @@ class Selectable : public Behaviour,
                    public IDeselectHandler {
 public:
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Transition, {Transition::None, "None"}, {Transition::ColorTint, "ColorTint"},
+                               {Transition::SpriteSwap, "SpriteSwap"}, {Transition::Animation, "Animation"})
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool v);
@@ -91,6 +97,9 @@ public:
     void OnDeselect(BaseEventData& eventData) override;
 
 protected:
+    /// Adds the fields and methods every registered type derived from this class shares.
+    static void RegisterFields(TypeBuilder<Selectable> type);
+
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
     Selectable() = default;
@@ -108,7 +117,6 @@ protected:
     bool isPointerDown() const { return isPointerDown_; }
     bool hasSelection() const { return hasSelection_; }
 
-    friend void RegisterUiTypes();
     bool interactable_ = true;
     Transition transition_ = Transition::ColorTint;
     Ref<Graphic> targetGraphic_;
@@ -129,6 +137,9 @@ private:
 /// in between) while it is active and interactable, and on submit.
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
+    /// Describes the type to the type registry as "Button" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     Button() = default;
 
     UIEvent<> onClick;
@@ -144,7 +155,11 @@ public:
 /// is refused unless the group allows it.
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
+    /// Describes the type to the type registry as "Toggle" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     enum class ToggleTransition { None = 0, Fade = 1 };
+    ENGINE_ENUM_NAMES_IN_CLASS(ToggleTransition, {ToggleTransition::None, "None"}, {ToggleTransition::Fade, "Fade"})
 
     Toggle() = default;
 
@@ -173,7 +188,6 @@ protected:
     void Start() override;
 
 private:
-    friend void RegisterUiTypes();
     friend class ToggleGroup;
     void Set(bool value, bool sendCallback);
     void SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue);
@@ -189,6 +203,9 @@ private:
 /// Keeps at most one of its toggles on.
 class ToggleGroup final : public Behaviour {
 public:
+    /// Describes the type to the type registry as "ToggleGroup" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     ToggleGroup() = default;
 
     /// Whether every toggle may be off (false: switching the on toggle off is refused).
@@ -213,7 +230,6 @@ protected:
     void OnEnable() override;
 
 private:
-    friend void RegisterUiTypes();
     bool allowSwitchOff_ = false;
     std::vector<Ref<Toggle>> toggles_;
 };

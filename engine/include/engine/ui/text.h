@@ -27,6 +27,9 @@ namespace engine {
 /// Sizes are in canvas units; the renderer rasterises at size × canvas scale factor for sharpness.
 class Text : public Graphic, public ILayoutElement {
 public:
+    /// Describes the type to the type registry as "Text" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     Text() = default;
 
     const std::string& text() const { return text_; }
@@ -81,8 +84,6 @@ public:
     void PopulateDraw(UIDrawBuilder& builder) const override;
 
 private:
-    friend void RegisterUiTypes();
-
     std::string text_;
     std::shared_ptr<Font> font_;
     std::string fontPath_;
@@ -103,6 +104,9 @@ private:
 /// (a drop shadow). Works on texts and images.
 class Shadow : public Behaviour {
 public:
+    /// Describes the type to the type registry as "Shadow" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     Shadow() = default;
     Color effectColor() const { return effectColor_; }
     void SetEffectColor(Color c) { effectColor_ = c; }
@@ -114,7 +118,9 @@ public:
     void SetUseGraphicAlpha(bool v) { useGraphicAlpha_ = v; }
 
 protected:
-    friend void RegisterUiTypes();
+    /// Adds the fields and methods every registered type derived from this class shares.
+    static void RegisterFields(TypeBuilder<Shadow> type);
+
     Color effectColor_{0.0f, 0.0f, 0.0f, 0.5f};
     Vector2 effectDistance_{1.0f, -1.0f};
     bool useGraphicAlpha_ = true;
@@ -123,6 +129,9 @@ protected:
 /// A Shadow drawn at the four diagonal offsets (±x, ±y): an outline.
 class Outline final : public Shadow {
 public:
+    /// Describes the type to the type registry as "Outline" (RegisterUiTypes calls it).
+    static void Register(TypeRegistry& registry);
+
     Outline() = default;
 };
 

@@ -1,17 +1,21 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include <stdlib.h>
 
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include "engine/io/file.h"
+
+namespace zp_tests {
 
 /// A fresh folder under the system temporary folder, removed with everything in it at the end.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zp-io-test-XXXXXX").string();
+    explicit TempFolder(const std::string& prefix = "zp-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -26,11 +30,16 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
     /// Writes a file (parents created).
-    void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        if (!engine::WriteFileAtomic(path_ / relative, text)) throw std::runtime_error("write failed");
+    void Write(const std::string& relative, const std::string& text) const { WriteFile(path_ / relative, text); }
+
+    /// Writes a file anywhere (parents created).
+    static void WriteFile(const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        if (!engine::WriteFileAtomic(path, text)) throw std::runtime_error("write failed: " + path.string());
     }
 
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace zp_tests
