@@ -11,6 +11,7 @@
 #include "framework/core/Utils.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/settings/NuvikSettings.h"
+#include "framework/ui/PauseManager.h"
 
 namespace Nuvik::Audio {
 
@@ -28,6 +29,7 @@ const bool AudioControllerBase::worldHook_ = [] {
 void AudioControllerBase::ResetForNewWorld() {
     Loader::OnScreenObscured -= &AudioControllerBase::OnSceneTransitionStart;
     Loader::OnLoadProgressChange -= &AudioControllerBase::OnSceneLoadProgressChange;
+    PauseManager::OnPause -= &AudioControllerBase::Pause;
     groups.clear();
     valid_play = true;
     created_ = false;
@@ -44,6 +46,7 @@ void AudioControllerBase::Create() {
     valid_play = true;
     const float stored = engine::PlayerPrefs::GetFloat(kMainVolumePref, 1.0f);
     engine::AudioListener::SetVolume(stored);
+    PauseManager::OnPause += &AudioControllerBase::Pause;
     engine::AudioListener::SetPause(false);
     ADS::Core::AdsInterop::SetMutedAdSounds(stored < 0.01f);
     groups.clear();

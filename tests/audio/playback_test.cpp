@@ -5,6 +5,7 @@
 #include "engine/time/time.h"
 
 #include "framework/core/CoroutineHandler.h"
+#include "framework/ui/PauseManager.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace zp_tests {
@@ -213,14 +214,22 @@ TEST_F(AudioLibraryTest, ARoutineWaitingOnAHandleResumesWhenTheClipEndsAndOnEmpt
     EXPECT_TRUE(empty->resumed);
 }
 
-TEST_F(AudioLibraryTest, TheListenerPauseHoldsSoundsExceptThoseThatIgnoreIt) {
+TEST_F(AudioLibraryTest, TheGamePauseHoldsSoundsExceptThoseThatIgnoreItAndTheirSequencesPauseInRealTime) {
     PlayingSound held = AudioControllerBase::Play("A").Start();
     PlayingSound spared = AudioControllerBase::Play("A").IgnorePause(true).Start();
-    AudioControllerBase::Pause(true);
-    StepSeconds(1.0);
+    bool sequenceDone = false;
+    PlayingSound menu = AudioControllerBase::Play(std::vector<std::string>{"||0.5", "A"})
+                            .IgnorePause(true)
+                            .OnComplete([&] { sequenceDone = true; })
+                            .Start();
+    Nuvik::PauseManager::SetPause(true);
+    EXPECT_TRUE(engine::AudioListener::pause());
+    StepSeconds(1.2);
     EXPECT_TRUE(held.IsPlaying());
     EXPECT_FALSE(spared.IsPlaying());
-    AudioControllerBase::Pause(false);
+    EXPECT_TRUE(sequenceDone);
+    Nuvik::PauseManager::SetPause(false);
+    EXPECT_FALSE(engine::AudioListener::pause());
     StepSeconds(0.6);
     EXPECT_FALSE(held.IsPlaying());
 }

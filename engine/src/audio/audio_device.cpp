@@ -134,8 +134,9 @@ auto Quietly(F fn) {
     return result;
 }
 
+// Only a mixer that exists is touched: worlds that play nothing never open one.
 void ResetListener() {
-    if (!audio_detail::Ready()) return;
+    if (B().context == nullptr || !B().alive) return;
     alListenerf(AL_GAIN, 1.0f);
 }
 
