@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 
+#include "audio/AudioController.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
@@ -11,6 +12,7 @@
 
 void RegisterGameTypes() {
     Nuvik::RegisterFrameworkTypes();
+    Nuvik::RegisterAudioTypes();
     RegisterUikitTypes();
     RegisterPaintingTypes();
 }

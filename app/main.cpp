@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/app/application.h"
+#include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         device = engine::SdlRenderDevice::ForWindow(window->native());
+        // Sounds go to the sound card; without one the game logs that once and plays silently.
+        engine::AudioDevice::OpenHardware();
     }
     if (!device) {
         std::fprintf(stderr, "zundapaint: no renderer could be created\n");

@@ -7,6 +7,7 @@ namespace engine {
 void RegisterRenderTypes();
 void RegisterPhysicsTypes();
 void RegisterUiTypes();
+void RegisterAudioTypes();
 
 // Every engine module whose component types scene and template files may name registers them from
 // here, so that a type only data refers to is still linked and known. Add one line per module
@@ -17,6 +18,7 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterPhysicsTypes();
     RegisterUiTypes();
+    RegisterAudioTypes();
 }
 
 }  // namespace engine
