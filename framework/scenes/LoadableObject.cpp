@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/net/web_request.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -153,63 +154,7 @@ LoadableObject& LoadableObject::ClearNecessaryAll() {
     return *this;
 }
 
-namespace {
-bool IsLabelChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-}
-// A host of dot-separated labels (letters, digits, inner hyphens), as in "cdn.example.com".
-bool IsHost(std::string_view host) {
-    if (host.empty()) return false;
-    std::size_t start = 0;
-    while (start <= host.size()) {
-        const std::size_t dot = host.find('.', start);
-        const std::string_view label =
-            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (label.empty() || label.front() == '-' || label.back() == '-') return false;
-        for (char c : label) {
-            if (!IsLabelChar(c)) return false;
-        }
-        if (dot == std::string_view::npos) return true;
-        start = dot + 1;
-    }
-    return false;
-}
-bool IsPort(std::string_view port) {
-    if (port.empty() || port.size() > 5) return false;
-    int value = 0;
-    for (char c : port) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value <= 65535;
-}
-}  // namespace
-
-bool LoadableObject::IsValidURL() const {
-    // An absolute https address: the scheme, "//", a host with an optional port, then an optional
-    // path, query and fragment without blanks or control characters.
-    constexpr std::string_view scheme = "https://";
-    const std::string_view text = identifier_;
-    if (text.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    const std::string_view rest = text.substr(scheme.size());
-    const std::size_t authorityEnd = rest.find_first_of("/?#");
-    const std::string_view authority = rest.substr(0, authorityEnd);
-    const std::size_t colon = authority.rfind(':');
-    const std::string_view host = authority.substr(0, colon);
-    if (!IsHost(host)) return false;
-    if (colon != std::string_view::npos && !IsPort(authority.substr(colon + 1))) return false;
-    if (authorityEnd != std::string_view::npos) {
-        for (char c : rest.substr(authorityEnd)) {
-            if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-        }
-    }
-    return true;
-}
+bool LoadableObject::IsValidURL() const { return engine::IsWellFormedHttpsUrl(identifier_); }
 
 namespace {
 std::string ShortestNumber(double value) {
