@@ -2,6 +2,7 @@
 
 #include "framework/analytics/AnalyticsSinks.h"
 #include "framework/core/UtilityComponents.h"
+#include "framework/localization/InitLocalization.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenTypes.h"
 #include "framework/ui/DialogTypes.h"
@@ -16,6 +17,7 @@ void RegisterFrameworkTypes() {
     AnalyticsLog::RegisterAnalyticsSinks();
     RegisterPauseTypes();
     RegisterDialogTypes();
+    Localization::RegisterLocalization();
 }
 
 }  // namespace Nuvik

@@ -19,6 +19,7 @@ struct WebRequestAccess {
     static void*& Easy(WebRequest& r) { return r.easy_; }
     static Bytes& Data(WebRequest& r) { return r.data_; }
     static bool& TooLarge(WebRequest& r) { return r.tooLarge_; }
+    static bool& TimedOut(WebRequest& r) { return r.timedOut_; }
     static std::int64_t MaxBytes(const WebRequest& r) { return r.maxResponseBytes; }
     static long& Code(WebRequest& r) { return r.responseCode_; }
     static std::int64_t& Length(WebRequest& r) { return r.contentLength_; }
@@ -197,10 +198,12 @@ void WebRequest::PollAll() {
                 WebRequestAccess::Finish(r, WebRequestResult::Success, {});
             }
         } else if (WebRequestAccess::TooLarge(r) || rc == CURLE_FILESIZE_EXCEEDED) {
+            WebRequestAccess::TooLarge(r) = true;
             WebRequestAccess::Finish(
                 r, WebRequestResult::DataProcessingError,
                 "Response larger than " + std::to_string(WebRequestAccess::MaxBytes(r)) + " bytes");
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+            WebRequestAccess::TimedOut(r) = true;
             WebRequestAccess::Finish(r, WebRequestResult::ConnectionError,
                                      "Request timeout after " + std::to_string(WebRequestAccess::Timeout(r)) + " s");
         } else {

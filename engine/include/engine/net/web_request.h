@@ -80,6 +80,10 @@ public:
     std::string text() const { return std::string(data_.begin(), data_.end()); }
     /// Bytes received so far.
     std::int64_t downloadedBytes() const { return static_cast<std::int64_t>(data_.size()); }
+    /// The transfer was abandoned because it took longer than `timeout`.
+    bool timedOut() const { return timedOut_; }
+    /// The response was abandoned because it grew larger than `maxResponseBytes`.
+    bool tooLarge() const { return tooLarge_; }
     /// The announced body length, or 0 when unknown.
     std::int64_t contentLength() const { return contentLength_; }
     /// 0..1 while the length is known, else 0 until done; 1 when done.
@@ -107,6 +111,7 @@ private:
     Bytes data_;
     std::int64_t contentLength_ = 0;
     bool tooLarge_ = false;
+    bool timedOut_ = false;
     void* easy_ = nullptr;  // CURL*
     char errorBuffer_[256] = {};
 };

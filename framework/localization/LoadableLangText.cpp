@@ -1,0 +1,157 @@
+#include "framework/localization/LoadableLangText.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/app/application.h"
+#include "engine/io/file.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+#include "framework/core/Utils.h"
+#include "framework/localization/LocalizationManager.h"
+
+namespace Nuvik::Localization {
+
+namespace {
+std::string SafeFileName(std::string text) {
+    for (char& c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_';
+        if (!ok) c = '_';
+    }
+    return text;
+}
+}  // namespace
+
+LoadableLangText::LoadableLangText(const PathInfo& path, TextFormat format_, LoadResult onDone_,
+                                   Languages::Language targetLang_)
+    : LoadableObject(path.PathResource(targetLang_, true, false)), path_(path) {
+    if (format_ == TextFormat::none || format_ == TextFormat::Obsolete) {
+        engine::Debug::LogError("LoadableLangText: are not supported text format " +
+                                engine::EnumNames<TextFormat>::ToString(format_));
+        return;
+    }
+    format = format_;
+    onDone = std::move(onDone_);
+    targetLang = targetLang_;
+}
+
+float LoadableLangText::progress() const { return std::fmod(engine::Time::time(), 1.0f); }
+
+std::string LoadableLangText::CachePath() const {
+    const std::string address = identifier();
+    const auto slash = address.rfind('/');
+    const std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
+    return engine::Paths::TemporaryCachePath() + cacheFolder + SafeFileName(name + engine::Application::version()) +
+           ".t";
+}
+
+std::shared_ptr<engine::Enumerator> LoadableLangText::GetInstruction() {
+    return std::make_shared<engine::Routine>(Load(std::static_pointer_cast<LoadableLangText>(shared_from_this())));
+}
+
+void LoadableLangText::Done(std::shared_ptr<LocalizationText> table, bool successfully) {
+    if (onDone) onDone(std::move(table), successfully, targetLang);
+}
+
+bool LoadableLangText::LoadFromResources(const std::string& resourcePath) {
+    try {
+        const auto text = engine::Resources::LoadText(resourcePath, {LocalizationManager::FileExtension(format)});
+        if (!text) return false;
+        std::shared_ptr<LocalizationText> table;
+        if (!LocalizationText::TryParse(*text, format, table, resourcePath)) return false;
+        result = table;
+        Done(table, true);
+        return true;
+    } catch (...) {
+        Utils::LogException(std::current_exception(),
+                            "LoadableLangText: could not read resources " + identifier() + "\n");
+        return false;
+    }
+}
+
+bool LoadableLangText::LoadFromCache() {
+    const std::filesystem::path file = CachePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;
+    std::string content;
+    try {
+        auto read = engine::ReadFile(file);
+        if (!read) throw std::runtime_error("could not read " + file.string());
+        content = std::move(*read);
+    } catch (...) {
+        Utils::LogException(std::current_exception(), "LoadableLangText: Read cache error:");
+        content.clear();
+    }
+    if (!content.empty()) {
+        std::shared_ptr<LocalizationText> table;
+        if (LocalizationText::TryParse(content, format, table, file.string())) {
+            result = table;
+            Done(table, true);
+            return true;
+        }
+    }
+    std::filesystem::remove(file, ec);
+    if (ec) {
+        Utils::LogException(std::runtime_error("could not delete " + file.string() + ": " + ec.message()),
+                            "LoadableLangText: Delete cache error:");
+    }
+    return false;
+}
+
+void LoadableLangText::WriteCache(const std::string& text) {
+    const std::filesystem::path file = CachePath();
+    try {
+        if (!engine::EnsureDirectory(file.parent_path()) || !engine::WriteFileAtomic(file, text)) {
+            throw std::runtime_error("could not write " + file.string());
+        }
+    } catch (...) {
+        Utils::LogException(std::current_exception(), "LoadableLangText: Write cache error:");
+    }
+}
+
+engine::Routine LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
+    if (self->format == TextFormat::none) co_return;
+    if (!self->IsValidURL()) {
+        if (!self->LoadFromResources(self->identifier())) self->Done(nullptr, false);
+        co_return;
+    }
+    if (self->LoadFromCache()) co_return;
+
+    const std::string url = self->identifier() + LocalizationManager::FileExtension(self->format);
+    auto request = engine::WebRequest::Get(url);
+    request->timeout = download_timeout;
+    request->SendWebRequest();
+    while (!request->isDone()) {
+        self->content_length = request->contentLength();
+        co_await engine::next_frame();
+    }
+
+    bool parsed = false;
+    std::string text;
+    if (request->result() == engine::WebRequestResult::Success && !request->text().empty()) {
+        text = request->text();
+        std::shared_ptr<LocalizationText> table;
+        parsed = LocalizationText::TryParse(text, self->format, table, url);
+        self->result = table;
+        self->Done(table, parsed);
+    } else {
+        const bool abandoned = request->tooLarge() || request->timedOut();
+        engine::Debug::LogWarning("LoadableLangText: download of " + url + " failed: " +
+                                  (request->error().empty() ? std::string("empty answer") : request->error()));
+        // A text too large or too slow to fetch: the pack's own copy serves, when it has one.
+        const std::string local = self->path_.PathResource(self->targetLang, true, true);
+        if (!abandoned || !self->LoadFromResources(local)) self->Done(nullptr, false);
+    }
+    request->Dispose();
+    if (!parsed) co_return;
+    co_await engine::next_frame();
+    self->WriteCache(text);
+}
+
+}  // namespace Nuvik::Localization
