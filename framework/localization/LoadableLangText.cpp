@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/app/application.h"
+#include "engine/core/world.h"
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
@@ -18,6 +19,10 @@
 namespace Nuvik::Localization {
 
 namespace {
+// Each world is one run of the app: downloads get the standard time-out again.
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add(
+    "Nuvik.Localization.LoadableLangText", [] { LoadableLangText::download_timeout = 30; });
+
 std::string SafeFileName(std::string text) {
     for (char& c : text) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||

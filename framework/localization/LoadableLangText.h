@@ -35,8 +35,8 @@ public:
         engine::Delegate<void(std::shared_ptr<LocalizationText> result, bool successfully, Languages::Language lang)>;
 
     static constexpr const char* cacheFolder = "/CachedText/";
-    /// Seconds a download may take.
-    static constexpr int download_timeout = 30;
+    /// Seconds a download may take (30 at the start of every run).
+    static inline int download_timeout = 30;
 
     /// `identifier` = `path.PathResource(targetLang, true, false)`. Format none or Obsolete logs the error
     /// "LoadableLangText: are not supported text format <name>" and keeps format none, no language and no

@@ -77,7 +77,11 @@ TEST_F(SettingsTest, WithoutTheResourceTheDefaultsApplySilentlyAndStay) {
 TEST_F(SettingsTest, TheShippedAssetHoldsTheDefaults) {
     engine::Resources::SetContentRoot(ZP_DEFAULT_CONTENT_DIR);
     const auto& shipped = NuvikSettings::settings();
-    ExpectDefaults(*shipped);
+    // The game ships its texts as JSON files; everything else is the default.
+    EXPECT_EQ(shipped->locale_text_format, Nuvik::TextFormat::JsonSingleRoot);
+    NuvikSettingsData rest = *shipped;
+    rest.locale_text_format = Nuvik::TextFormat::none;
+    ExpectDefaults(rest);
     // No key is shipped: a deployment that uses the string encryption sets its own.
     EXPECT_EQ(shipped->encryption_key, "");
     EXPECT_TRUE(capture.Entries().empty());
