@@ -217,6 +217,11 @@ void WebRequest::AbortAll() {
         if (auto r = w.lock()) r->Abort();
     }
     N().running.clear();
+    // Pooled connections close with the handle; the next request makes a new one.
+    if (N().multi != nullptr) {
+        curl_multi_cleanup(N().multi);
+        N().multi = nullptr;
+    }
 }
 
 int WebRequest::RunningCount() {
