@@ -52,3 +52,17 @@ put("template_fuzz", "tree.json", json.dumps({"name": "Panel", "active": True,
     "children": [{"name": "Child", "transform": {"localPosition": [1, 2, 0]}, "children": [{"name": "Leaf"}]},
                  {"name": "Other", "active": False}]}))
 put("template_fuzz", "bad.json", '{"name": 5, "children": [1, {"children": "x"}]}')
+
+# Localized text tables: the shipped JSON files, odd and mistyped tables, XML forms and a wrong root.
+for lang in ("english", "russian"):
+    with open(os.path.join(here, "..", "content", "LanguageText", "Text" + lang + ".json"), "rb") as f:
+        put("localized_text_json_fuzz", lang + ".json", f.read())
+put("localized_text_json_fuzz", "odd.json", '{"data":[{"key":"a","text":"A"},{"key":"a"},{"text":"x"}],"extra":[1,2]}')
+put("localized_text_json_fuzz", "wrong_type.json", '{"data": 5}')
+put("localized_text_xml_fuzz", "english.xml",
+    '<?xml version="1.0" encoding="utf-8"?>\n<LocalizationText><data><String key="play_btn" text="Play"/>'
+    '<String key="quit_dialogue" text="Do you want to quit ?"/></data></LocalizationText>\n')
+put("localized_text_xml_fuzz", "russian_entities.xml",
+    '<LocalizationText><data><String key="play_btn" text="&#1048;&#1075;&#1088;&#1072;&#1090;&#1100;"/>'
+    '<String/></data></LocalizationText>')
+put("localized_text_xml_fuzz", "wrong_root.xml", '<Other><data><String key="a" text="b"/></data></Other>')
