@@ -3,11 +3,16 @@
 #include "engine/core/world.h"
 
 #include "audio/AudioControllerBase.h"
+#include "framework/localization/LocalizationManager.h"
 
 namespace Nuvik::Audio {
 
 const bool ClipLookup::worldHook_ = [] {
-    engine::World::WorldCreated().Add("Nuvik.Audio.ClipLookup", [] { resolver_ = nullptr; });
+    // Every world starts with the localization's lookup: the current language's clip, else the
+    // language-independent one.
+    engine::World::WorldCreated().Add("Nuvik.Audio.ClipLookup", [] {
+        resolver_ = [](const std::string& name) { return LocalizationManager::GetSound(name); };
+    });
     return true;
 }();
 

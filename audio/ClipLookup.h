@@ -8,13 +8,14 @@
 namespace Nuvik::Audio {
 
 /// Where play requests by name find their clips: the localization's sound lookup in the current
-/// language, once it is installed here. Without one, names find nothing (logged once per name).
+/// language (`LocalizationManager::GetSound`), installed for every world; tests may install another.
+/// With an empty one, names find nothing (logged once per name).
 class ClipLookup {
 public:
     using Resolver = std::function<engine::AudioClipPtr(const std::string& name)>;
     /// The clip of that name, or null.
     static engine::AudioClipPtr GetSound(const std::string& name);
-    /// Installs the lookup (an empty function removes it). Every world starts without one.
+    /// Installs the lookup (an empty function removes it). Every world starts with the localization's.
     static void SetResolver(Resolver resolver);
 
 private:

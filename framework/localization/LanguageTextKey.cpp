@@ -58,8 +58,7 @@ void LanguageTextKey::Register(engine::TypeRegistry& registry) {
 }
 
 void LanguageText::Register(engine::TypeRegistry& registry) {
-    registry.Register<LanguageText>("Nuvik.Localization.LanguageText")
-        .EnumField("alias", &LanguageText::alias, {{"play_btn", AliasNames::play_btn}});
+    registry.Register<LanguageText>("Nuvik.Localization.LanguageText").EnumField("alias", &LanguageText::alias);
 }
 
 }  // namespace Nuvik::Localization

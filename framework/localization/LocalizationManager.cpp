@@ -115,7 +115,7 @@ void LocalizationManager::AddSound(const AudioClip& clip, bool multilanguage) {
         return;
     }
     if (!storage) {
-        engine::Debug::LogError(Prefix() + "You try to add the AudioClip [" + clip->name + "] early. " +
+        engine::Debug::LogError(Prefix() + "You try to add the AudioClip [" + clip->name() + "] early. " +
                                 earlyTryMessage);
         return;
     }

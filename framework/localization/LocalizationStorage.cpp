@@ -1,6 +1,7 @@
 #include "framework/localization/LocalizationStorage.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/core/world.h"
@@ -17,6 +18,12 @@ namespace {
     "Nuvik.Localization.LocalizationStorage", [] { LocalizationStorage::OnLanguageLoaded.Clear(); });
 
 std::string Name(Languages::Language lang) { return engine::EnumNames<Languages::Language>::ToString(lang); }
+
+// Every clip of a resource folder (written with its trailing '/') and its sub-folders.
+std::vector<AudioClip> LoadClips(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return engine::AudioClip::LoadAll(folder);
+}
 }  // namespace
 
 std::string LocalizationStorage::Key(const std::string& name) {
@@ -48,10 +55,10 @@ bool LocalizationStorage::TryGetSoundNonLang(const std::string& name, AudioClip&
 void LocalizationStorage::AddSound(const AudioClip& clip, bool multilanguage) {
     if (!clip) return;
     auto& sounds = multilanguage ? language_sounds : nonlanguage_sounds;
-    const std::string key = Key(clip->name);
+    const std::string key = Key(clip->name());
     if (!sounds.emplace(key, clip).second) {
         Utils::LogException(std::invalid_argument("An item with the same key has already been added. Key: " + key),
-                            std::string(log_prefix) + "Can't add sound [" + clip->name + "]");
+                            std::string(log_prefix) + "Can't add sound [" + clip->name() + "]");
     }
 }
 
@@ -63,7 +70,7 @@ void LocalizationStorage::SetReadyLanguage(Languages::Language lang, bool save) 
 }
 
 LocalizationResources::LocalizationResources() {
-    for (const AudioClip& clip : engine::LoadAllAudioClips(nonlanguage_path)) AddSound(clip, false);
+    for (const AudioClip& clip : LoadClips(nonlanguage_path)) AddSound(clip, false);
 }
 
 void LocalizationResources::InitLanguage() { InitLanguageSounds(Languages::DetectLanguage(true)); }
@@ -79,7 +86,7 @@ void LocalizationResources::InitLanguage(Languages::Language required_lang) {
 
 void LocalizationResources::InitLanguageSounds(Languages::Language required_lang) {
     language_sounds.clear();
-    const auto clips = engine::LoadAllAudioClips(std::string(multilanguage_path) + Name(required_lang) + "/");
+    const auto clips = LoadClips(std::string(multilanguage_path) + Name(required_lang) + "/");
     if (engine::Application::isDebugBuild()) {
         engine::Debug::Log(std::string(log_prefix) + "Initialization localization resources for " +
                            Name(required_lang));

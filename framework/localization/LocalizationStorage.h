@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/io/audio_clips.h"
+#include "engine/audio/audio.h"
 
 #include "framework/core/SafeEvent.h"
 #include "framework/settings/Languages.h"
@@ -11,7 +11,7 @@
 namespace Nuvik::Localization {
 
 /// A sound clip as the localization hands it out (null: none).
-using AudioClip = engine::AudioClipInfoRef;
+using AudioClip = engine::AudioClipPtr;
 
 /// The sound storage of the localization: the current language's clips and the language-independent
 /// ones, by lower-case clip name, and the language that is ready.

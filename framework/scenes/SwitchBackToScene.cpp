@@ -1,8 +1,5 @@
 #include "framework/scenes/SwitchBackToScene.h"
 
-#include <utility>
-#include <vector>
-
 #include "framework/scenes/SceneLoader.h"
 #include "framework/ui/KeyListener.h"
 
@@ -11,11 +8,9 @@ using KeyHandler = Nuvik::KeyListener::Handler;
 }  // namespace
 
 void SwitchBackToScene::Register(engine::TypeRegistry& registry) {
-    std::vector<std::pair<std::string, Scenes>> names;
-    for (Scenes s : engine::EnumNames<Scenes>::Values()) names.emplace_back(engine::EnumNames<Scenes>::ToString(s), s);
     registry.Register<SwitchBackToScene>("SwitchBackToScene")
         .Field("sceneName", &SwitchBackToScene::sceneName)
-        .EnumField("target_scene", &SwitchBackToScene::target_scene, std::move(names));
+        .EnumField("target_scene", &SwitchBackToScene::target_scene);
 }
 
 void SwitchBackToScene::OnEnable() {

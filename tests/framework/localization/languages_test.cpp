@@ -51,7 +51,7 @@ TEST_F(LocalizationTest, ASavedLanguageNoLongerAvailableIsStillMadeReadyButCanno
     settings->available_languages = {Lang::English};
     InitLocalization::Init();
     EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::Russian);
-    EXPECT_NEAR(LocalizationManager::GetSound("qv-17")->length, 0.75, 1e-6) << "the Russian folder was loaded";
+    EXPECT_NEAR(LocalizationManager::GetSound("qv-17")->length(), 0.75, 1e-6) << "the Russian folder was loaded";
     Languages::SetLanguage(Lang::French);
     EXPECT_EQ(ErrorLogs("LocalizationManager: Language are not available for project French"), 1);
     EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::Russian);
@@ -67,12 +67,12 @@ TEST_F(LocalizationTest, SwitchingLanguagesReplacesTheClipsSavesTheChoiceAndAnno
     std::vector<Lang> announced;
     Languages::OnLangChange += Languages::LanguageHandler(this, [&announced](Lang l) { announced.push_back(l); });
     InitLocalization::Init();
-    EXPECT_EQ(LocalizationManager::GetSound("QV-17")->length, 0.5);
+    EXPECT_NEAR(LocalizationManager::GetSound("QV-17")->length(), 0.5, 1e-6);
     Languages::SetLanguageByName("russian");  // names compare exactly: nothing
     Languages::SetLanguageByName("Russian");
     Languages::SetLanguage(Lang::Russian);  // already loaded: no event
     EXPECT_THAT(announced, ElementsAre(Lang::English, Lang::Russian));
-    EXPECT_EQ(LocalizationManager::GetSound("qv-17")->length, 0.75);
+    EXPECT_NEAR(LocalizationManager::GetSound("qv-17")->length(), 0.75, 1e-6);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentLanguage", 0), 30);
     EXPECT_EQ(Languages::GetLanguageName(), "Russian");
     EXPECT_EQ(Languages::GetNextLanguage(), Lang::English);
@@ -86,8 +86,8 @@ TEST_F(LocalizationTest, SoundsAreFoundByNameInAnyCaseInTheLanguageFirstThenTheO
     InitLocalization::Init();
     auto click = LocalizationManager::GetSound("button - CLICK");
     ASSERT_NE(click, nullptr);
-    EXPECT_EQ(click->name, "Button - Click");
-    EXPECT_NEAR(click->length, 0.25, 1e-6);
+    EXPECT_EQ(click->name(), "Button - Click");
+    EXPECT_NEAR(click->length(), 0.25, 1e-6);
     ASSERT_NE(LocalizationManager::GetSound("hello"), nullptr) << "clips of sub-folders count";
     EXPECT_EQ(LocalizationManager::GetSound("nothing"), nullptr);
     EXPECT_EQ(ErrorLogs("LocalizationManager: Sound [nothing] not found!"), 1);
@@ -98,8 +98,7 @@ TEST_F(LocalizationTest, SoundsAreFoundByNameInAnyCaseInTheLanguageFirstThenTheO
 }
 
 TEST_F(LocalizationTest, AddingSoundsRefusesNullEarlyAndDuplicateClips) {
-    auto clip = std::make_shared<engine::AudioClipInfo>();
-    clip->name = "Pop";
+    auto clip = engine::AudioClip::Create("Pop", {0, 0}, 1, 8000);
     LocalizationManager::AddSound(nullptr, false);
     EXPECT_EQ(ErrorLogs("LocalizationManager: You try to add the NULL AudioClip"), 1);
     LocalizationManager::AddSound(clip, false);
