@@ -7,6 +7,7 @@
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
+#include "painting/Painter.h"
 #include "painting/TextureRotation.h"
 #include "uikit/StaticParams.h"
 
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     Nuvik::RegisterAudioTypes();
     RegisterUikitTypes();
     RegisterPaintingTypes();
+    RegisterCanvasTypes();
 }
 
 void GameBoot::AfterFrame() {
