@@ -124,6 +124,14 @@ public:
             TextureExtension::FloodFillBorderColors(colours, colours, static_cast<int>(f.seed.x),
                                                     static_cast<int>(f.seed.y), f.colour, Color32{0, 0, 0, 204});
         }
+        // Any small area the seeds missed (where two lines meet) takes a light colour: no area of a
+        // page is left without a reference colour.
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (colours.colors[static_cast<std::size_t>(y) * kWidth + x].a != 0) continue;
+                TextureExtension::FloodFillBorderColors(colours, colours, x, y, kCream, Color32{0, 0, 0, 204});
+            }
+        }
         return colours;
     }
     const PixelImage& outline() const { return outline_; }
