@@ -214,19 +214,7 @@ void Painter::SetUpPage() {
     engine::GameObject* instanceGo = engine::Object::Instantiate(*page, contour ? &contour->transform() : nullptr);
     ImagePropertiesComponent* records = nullptr;
     if (instanceGo != nullptr) {
-        if (engine::RectTransform* rt = instanceGo->rectTransform()) {
-            // The template's own placement and size, under the page parent.
-            const nlohmann::json& node = page->data();
-            const nlohmann::json* placed = node.contains("rectTransform") ? &node["rectTransform"] : nullptr;
-            if (placed != nullptr && placed->contains("anchoredPosition")) {
-                const auto& p = (*placed)["anchoredPosition"];
-                if (p.is_array() && p.size() >= 2) rt->SetAnchoredPosition({p[0].get<float>(), p[1].get<float>()});
-            }
-            if (placed != nullptr && placed->contains("sizeDelta")) {
-                const auto& s = (*placed)["sizeDelta"];
-                if (s.is_array() && s.size() >= 2) rt->SetSizeDelta({s[0].get<float>(), s[1].get<float>()});
-            }
-        }
+        // Instantiating under the page parent keeps the template's anchored position and UI size.
         instanceGo->transform().SetLocalScale({1, 1, 1});
         records = instanceGo->GetComponentInChildren<ImagePropertiesComponent>(true);
     }

@@ -50,6 +50,8 @@ TEST_F(PainterSceneTest, ThePageSceneShowsTheChosenPageOverAWhiteCanvas) {
     ASSERT_EQ(p.sourceImages.size(), 1u);
     EXPECT_EQ(p.sourceImages[0]->gameObject().name(), "Cat(Clone)");
     EXPECT_EQ(p.sourceImages[0]->transform().parent()->gameObject().name(), "Contour");
+    EXPECT_EQ(p.sourceImages[0]->rectTransform().sizeDelta(), engine::Vector2(960, 576));
+    EXPECT_EQ(p.sourceImages[0]->rectTransform().anchoredPosition(), engine::Vector2(0, 0));
     ASSERT_TRUE(p.image);
     EXPECT_EQ(p.image->sprite()->texture(), p.baseTex);
     ASSERT_EQ(p.contourImage.colors.size(), static_cast<std::size_t>(853 * 512));
