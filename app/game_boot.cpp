@@ -7,7 +7,6 @@
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
-#include "painting/Painter.h"
 #include "painting/TextureRotation.h"
 #include "uikit/StaticParams.h"
 
@@ -16,7 +15,6 @@ void RegisterGameTypes() {
     Nuvik::RegisterAudioTypes();
     RegisterUikitTypes();
     RegisterPaintingTypes();
-    RegisterCanvasTypes();
 }
 
 void GameBoot::AfterFrame() {

@@ -28,3 +28,13 @@ void ImagePropertiesComponent::Load() {
     }
     properties.GetColors();
 }
+
+void ImagePropertiesComponent::Register(engine::TypeRegistry& registry) {
+    registry.Register<ImagePropertiesComponent>("ImageProperties")
+        .Field("colorsImage", &ImagePropertiesComponent::colorsImage);
+}
+
+void ImageResourceParamsComponent::Register(engine::TypeRegistry& registry) {
+    registry.Register<ImageResourceParamsComponent>("ImageResourceParams")
+        .Field("size", &ImageResourceParamsComponent::size);
+}

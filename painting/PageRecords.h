@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/type_registry.h"
 
 #include "painting/ImageProperties.h"
 #include "painting/ImageResourceParams.h"
@@ -24,6 +25,9 @@ public:
     /// change nothing. A named resource that does not load is logged and the sprite is used instead.
     void Load();
 
+    /// Registers the type as "ImageProperties" (field "colorsImage").
+    static void Register(engine::TypeRegistry& registry);
+
 protected:
     void Awake() override { Load(); }
 
@@ -38,4 +42,7 @@ public:
     float size = ImageResourceParams{}.size;
 
     ImageResourceParams params() const { return {size}; }
+
+    /// Registers the type as "ImageResourceParams" (field "size").
+    static void Register(engine::TypeRegistry& registry);
 };

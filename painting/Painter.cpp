@@ -12,7 +12,7 @@
 
 #include "framework/scenes/SceneLoader.h"
 #include "painting/PageRecords.h"
-#include "painting/PinchZoom.h"
+#include "painting/TextureRotation.h"
 #include "uikit/Helpers.h"
 
 using engine::Color32;
@@ -386,11 +386,9 @@ void Painter::SetStampImage(const std::string& _name) {
     }
 }
 
-void RegisterCanvasTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& reg = engine::TypeRegistry::Instance();
+void RegisterCanvasTypes() { RegisterPaintingTypes(); }
+
+void Painter::Register(engine::TypeRegistry& reg) {
     {
         auto t = reg.Register<Painter>("Painter");
         t.Field("finger", &Painter::finger)
@@ -447,13 +445,4 @@ void RegisterCanvasTypes() {
                         }
                     }));
     }
-    {
-        auto t = reg.Register<ImagePropertiesComponent>("ImageProperties");
-        t.Field("colorsImage", &ImagePropertiesComponent::colorsImage);
-    }
-    {
-        auto t = reg.Register<ImageResourceParamsComponent>("ImageResourceParams");
-        t.Field("size", &ImageResourceParamsComponent::size);
-    }
-    RegisterPinchZoomType(reg);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/math.h"
 #include "engine/scenes/template.h"
 #include "engine/textures/texture2d.h"
@@ -235,6 +236,9 @@ public:
     /// separators or absolute forms). False for anything else.
     static bool IsAcceptablePageName(const std::string& name);
 
+    /// Registers the type as "Painter" with its scene fields and the methods controls call.
+    static void Register(engine::TypeRegistry& registry);
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -252,6 +256,6 @@ private:
     std::vector<engine::Color32> initialMask_;
 };
 
-/// Registers the canvas components that scenes name ("Painter", "PinchZoom", "ImageProperties",
-/// "ImageResourceParams"). Idempotent.
+/// The painting registration entry point (`RegisterPaintingTypes`), under the name the canvas's
+/// callers know.
 void RegisterCanvasTypes();

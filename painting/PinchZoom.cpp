@@ -100,7 +100,7 @@ void PinchZoom::Update() {
     }
 }
 
-void RegisterPinchZoomType(engine::TypeRegistry& registry) {
+void PinchZoom::Register(engine::TypeRegistry& registry) {
     registry.Register<PinchZoom>("PinchZoom")
         .Field("inputEnabled", &PinchZoom::inputEnabled)
         .Field("zoomSpeed", &PinchZoom::zoomSpeed)

@@ -45,6 +45,9 @@ public:
     /// its edge.
     engine::Vector2 TouchPoint(engine::Vector2 screenPointer) const;
 
+    /// Registers the type as "PinchZoom" (fields "inputEnabled", "zoomSpeed"; method "Toggle").
+    static void Register(engine::TypeRegistry& registry);
+
 protected:
     void Awake() override;
     void Start() override;
@@ -53,6 +56,3 @@ protected:
 private:
     bool wasPressed_ = false;
 };
-
-/// Registers "PinchZoom" (called by the canvas registration).
-void RegisterPinchZoomType(engine::TypeRegistry& registry);

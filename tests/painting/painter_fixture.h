@@ -28,7 +28,6 @@ protected:
         Nuvik::RegisterFrameworkTypes();
         RegisterUikitTypes();
         RegisterPaintingTypes();
-        RegisterCanvasTypes();
         engine::Screen::SetSize(1280, 720);
     }
 

@@ -9,6 +9,7 @@
 
 #include "painting/Painter.h"
 #include "painting/PinchZoom.h"
+#include "painting/TextureRotation.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class PinchZoomTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        RegisterCanvasTypes();
+        RegisterPaintingTypes();
         engine::EnableRendering(tw(), 1280, 720);
         engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
         canvas->AddComponent<engine::Canvas>();
