@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/textures/sprite.h"
 
+#include "audio/AudioController.h"
 #include "framework/scenes/SceneLoader.h"
 #include "painting/PageRecords.h"
 #include "painting/TextureRotation.h"
@@ -120,7 +121,30 @@ std::shared_ptr<engine::Sprite> Painter::WholeSprite(const std::shared_ptr<engin
         {0.5f, 0.5f});
 }
 
+void Painter::PlayClick() const { Nuvik::AudioController::PlaySound(buttonSound, Nuvik::StreamGroup::FX, 0.5f); }
+
 void Painter::Start() {
+    // The sounds: one-shot clips by path, looping ones on their scene objects.
+    auto clip = [](const char* path) {
+        engine::AudioClipPtr loaded = engine::AudioClip::Load(path);
+        if (!loaded) engine::Debug::LogError(std::string("Painter: no sound clip at \"") + path + "\"");
+        return loaded;
+    };
+    buttonSound = clip("Sounds/NonLanguage/Button - Click");
+    blotSound = clip("Sounds/NonLanguage/blot");
+    bucketSound = clip("Sounds/NonLanguage/bucket");
+    stickersSound = clip("Sounds/NonLanguage/Stickers");
+    pistolSound = clip("Sounds/NonLanguage/Pistol");
+    gunSound = clip("Sounds/NonLanguage/Gun");
+    machineGunSound = clip("Sounds/NonLanguage/MachineGun");
+    auto source = [](const char* name) {
+        engine::GameObject* go = Helpers::Find(name);
+        return engine::Ref<engine::AudioSource>(go != nullptr ? go->GetComponent<engine::AudioSource>() : nullptr);
+    };
+    spraySound = source("SpraySound");
+    lineSound = source("LineSound");
+    eraserSound = source("EraserSound");
+
     // The tool option buttons: the size button shows, the others wait for their tools.
     auto found = [](const char* name) { return engine::Ref<engine::GameObject>(Helpers::Find(name)); };
     buttonSize = found("ButtonSize");
@@ -310,12 +334,14 @@ void Painter::AddHistoryStep() {
 }
 
 void Painter::Undo() {
+    PlayClick();
     if (!(history.Count() >= 2 || (history.Count() == 1 && steps <= 9))) return;
     if (!currentTex) return;
     if (history.Pop(currentTex->GetRawTextureData(), contourImage.colors)) currentTex->Apply();
 }
 
 void Painter::ClearAll() {
+    PlayClick();
     paint = false;
     for (const engine::Ref<engine::Image>& layer : layers) {
         if (layer) engine::Object::Destroy(&layer->gameObject());
@@ -326,7 +352,10 @@ void Painter::ClearAll() {
     AddLayer();
 }
 
-void Painter::GoToMainMenu() { SceneLoader::SwitchToScene(Scenes::menu, -1.0f, engine::LoadSceneMode::Single); }
+void Painter::GoToMainMenu() {
+    PlayClick();
+    SceneLoader::SwitchToScene(Scenes::menu, -1.0f, engine::LoadSceneMode::Single);
+}
 
 void Painter::SetBrushSize(float size) { brush.width = size; }
 

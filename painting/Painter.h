@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/math.h"
@@ -177,6 +178,18 @@ public:
     engine::Ref<engine::GameObject> buttonStamps;
     engine::Ref<engine::GameObject> buttonStickersWhite;
     engine::Ref<engine::GameObject> buttonStickersColor;
+    /// One-shot sounds, loaded on start.
+    engine::AudioClipPtr buttonSound;
+    engine::AudioClipPtr blotSound;
+    engine::AudioClipPtr bucketSound;
+    engine::AudioClipPtr stickersSound;
+    engine::AudioClipPtr pistolSound;
+    engine::AudioClipPtr gunSound;
+    engine::AudioClipPtr machineGunSound;
+    /// Looping sounds of the scene objects "SpraySound", "EraserSound" and "LineSound", found on start.
+    engine::Ref<engine::AudioSource> spraySound;
+    engine::Ref<engine::AudioSource> eraserSound;
+    engine::Ref<engine::AudioSource> lineSound;
     /// Sparks placed during the current wand drag (Fun).
     std::vector<engine::Ref<engine::GameObject>> starsPool;
     /// `dragEnd` of the previous frame.
@@ -249,6 +262,7 @@ private:
     void BuildPageMask(const engine::Image& page, const ImageProperties& records);
     void ShowOptionButtons(bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
     void ApplyTool(Tool newTool, bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
+    void PlayClick() const;
     void OnColorPicked(engine::Color color);
     static std::shared_ptr<engine::Sprite> WholeSprite(const std::shared_ptr<engine::Texture2D>& texture);
 

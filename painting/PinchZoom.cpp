@@ -5,9 +5,11 @@
 
 #include "engine/app/application.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
 
+#include "audio/AudioController.h"
 #include "uikit/RectTransformExtension.h"
 
 PinchZoom* PinchZoom::instance = nullptr;
@@ -30,9 +32,14 @@ void PinchZoom::Awake() { instance = this; }
 void PinchZoom::Start() {
     engine::Transform* parent = transform().parent();
     parentObject = parent != nullptr ? &parent->gameObject() : nullptr;
+    buttonSound = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click");
+    if (!buttonSound) engine::Debug::LogError("PinchZoom: no sound clip at \"Sounds/NonLanguage/Button - Click\"");
 }
 
-void PinchZoom::Toggle() { inputEnabled = !inputEnabled; }
+void PinchZoom::Toggle() {
+    Nuvik::AudioController::PlaySound(buttonSound, Nuvik::StreamGroup::FX, 0.5f);
+    inputEnabled = !inputEnabled;
+}
 
 engine::Vector2 PinchZoom::GetBorders(engine::Vector2 position, float scale) const {
     engine::Vector2 size{};

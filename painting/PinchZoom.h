@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/math.h"
@@ -30,6 +31,8 @@ public:
     engine::Vector3 offset{};
     /// The picture glides back inside the frame.
     bool getBorder = false;
+    /// The click, loaded on start.
+    engine::AudioClipPtr buttonSound;
 
     PinchZoom() = default;
     ~PinchZoom() override;

@@ -6,6 +6,7 @@
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 
+#include "audio/AudioController.h"
 #include "painting/PageRecords.h"
 #include "tests/painting/painter_fixture.h"
 
@@ -254,6 +255,22 @@ TEST_F(PainterSceneTest, StampChoicesByIndexAndByName) {
     EXPECT_EQ(p.stamp, p.stamps[0]);
     EXPECT_FALSE(p.finger->activeSelf());
     EXPECT_EQ(p.firstStampImg, 2);
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}
+
+TEST_F(PainterSceneTest, UndoClearAndTheZoomButtonPlayTheClick) {
+    Painter& p = Load("Painter");
+    ASSERT_NE(p.buttonSound, nullptr);
+    EXPECT_TRUE(p.spraySound && p.lineSound && p.eraserSound);
+    using Action = void (*)(Painter&);
+    const Action actions[] = {[](Painter& q) { q.Undo(); }, [](Painter& q) { q.ClearAll(); },
+                              [](Painter&) { PinchZoom::instance->Toggle(); }};
+    for (Action act : actions) {
+        Nuvik::AudioController::Release(Nuvik::StreamGroup::FX);
+        EXPECT_FALSE(Nuvik::AudioController::IsSoundPlaying("Button - Click", Nuvik::StreamGroup::FX));
+        act(p);
+        EXPECT_TRUE(Nuvik::AudioController::IsSoundPlaying("Button - Click", Nuvik::StreamGroup::FX));
+    }
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 
