@@ -7,6 +7,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "painting/PageRecords.h"
+#include "painting/Painter.h"
+#include "painting/PinchZoom.h"
+
 using engine::Color32;
 
 TextureRotation* TextureRotation::instance = nullptr;
@@ -22,7 +26,13 @@ void TextureRotation::Register(engine::TypeRegistry& registry) {
 }
 
 namespace {
-void RegisterEachPaintingType(engine::TypeRegistry& registry) { TextureRotation::Register(registry); }
+void RegisterEachPaintingType(engine::TypeRegistry& registry) {
+    TextureRotation::Register(registry);
+    Painter::Register(registry);
+    PinchZoom::Register(registry);
+    ImagePropertiesComponent::Register(registry);
+    ImageResourceParamsComponent::Register(registry);
+}
 }  // namespace
 
 void RegisterPaintingTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPaintingType); }

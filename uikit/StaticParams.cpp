@@ -98,9 +98,10 @@ engine::Vector3 StaticParams::GetWorldScale(const engine::Transform* _transform)
 
 bool StaticParams::OnScreen(const engine::Transform* _pos) { return Extensions::IsVisible(_pos); }
 
-void RegisterUikitTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::TypeRegistry::Instance().Register<StaticParams>("StaticParams");
-}
+void StaticParams::Register(engine::TypeRegistry& registry) { registry.Register<StaticParams>("StaticParams"); }
+
+namespace {
+void RegisterEachUikitType(engine::TypeRegistry& registry) { StaticParams::Register(registry); }
+}  // namespace
+
+void RegisterUikitTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachUikitType); }

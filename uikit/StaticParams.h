@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/math.h"
 #include "engine/render/renderer.h"
 
@@ -58,10 +59,13 @@ public:
     /// order; null when none. (Defined with the characters.)
     static PlayerController* GetPlayer(PlayerType _PlayerType);
 
+    /// Registers the type as "StaticParams".
+    static void Register(engine::TypeRegistry& registry);
+
 private:
     static engine::Transform* FindByName(const std::string& name);
     static std::vector<engine::SpriteRenderer*> SpritesUnder(const engine::GameObject& go);
 };
 
-/// Registers the UI kit's component types. Idempotent.
+/// The UI kit's registration entry point: registers every UI kit component type once.
 void RegisterUikitTypes();

@@ -35,6 +35,13 @@ protected:
         Nuvik::SceneManagement::InitializeSceneOffer::Clear();
     }
     static std::string Active() { return engine::SceneManager::GetActiveScene().name(); }
+    static bool IsPaintingScene(const std::string& name) { return name.rfind("Painter", 0) == 0; }
+    /// The painting scenes name the canvas components, which this program does not link (the painting
+    /// tests load those scenes with every type registered).
+    void ExpectPaintingTypesUnknown() {
+        ExpectLog(engine::LogType::Error, "unknown component type 'Painter'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'PinchZoom'");
+    }
 };
 
 TEST_F(GameContentTest, TheBuildListsTheBootSceneThenEveryGameSceneInOrder) {
@@ -58,10 +65,11 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene") {
+        if (name != "InitScene" && !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }
+    ExpectPaintingTypesUnknown();
     EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
 }
 
@@ -83,6 +91,7 @@ TEST_F(GameContentTest, TheGameBootsIntoTheFirstSceneThroughTheFadeAndSwitchesBy
     EXPECT_EQ(SceneLoader::GetCurrentScene(), Scenes::Painter);
     EXPECT_FLOAT_EQ(Nuvik::ServiceFade::agent->fade_group->alpha(), 0.0f);
     EXPECT_EQ(engine::Screen::sleepTimeout(), 60) << "the keep-awake offer ran at the first scene change";
+    ExpectPaintingTypesUnknown();
     EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
 }
 

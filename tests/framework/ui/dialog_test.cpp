@@ -253,6 +253,9 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
         for (int i = 0; i < 600 && Nuvik::SceneManagement::SceneLoaderBase::IsLoadingLevel(); ++i) StepFrames(1);
         EXPECT_EQ(Nuvik::SceneManagement::SceneLoaderBase::GetCurrentSceneName(), c.expected);
     }
+    // The painting scene names the canvas components, which this program does not link.
+    ErrorLogs("unknown component type 'Painter'");
+    ErrorLogs("unknown component type 'PinchZoom'");
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {

@@ -1,0 +1,477 @@
+#include "painting/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/type_registry.h"
+#include "engine/io/player_prefs.h"
+#include "engine/io/resources.h"
+#include "engine/log/log.h"
+#include "engine/textures/sprite.h"
+
+#include "audio/AudioController.h"
+#include "framework/scenes/SceneLoader.h"
+#include "painting/PageRecords.h"
+#include "painting/TextureRotation.h"
+#include "uikit/Helpers.h"
+
+using engine::Color32;
+
+// The tool records in scene data: objects with the records' field names; missing keys keep their values.
+namespace engine {
+namespace {
+bool ReadNumber(const Json& j, const char* key, float& out, const FieldContext& ctx, const std::string& field) {
+    if (!j.contains(key)) return true;
+    return FieldCodec<float>::Read(j[key], out, ctx, field + "." + key);
+}
+bool ReadFlag(const Json& j, const char* key, bool& out, const FieldContext& ctx, const std::string& field) {
+    if (!j.contains(key)) return true;
+    return FieldCodec<bool>::Read(j[key], out, ctx, field + "." + key);
+}
+bool IsRecord(const Json& j, const FieldContext& ctx, const std::string& field) {
+    if (j.is_object()) return true;
+    ctx.Error(field, "expected an object, got " + JsonKindName(j));
+    return false;
+}
+}  // namespace
+template <>
+struct FieldCodec<BrushTool> {
+    static bool Read(const Json& j, BrushTool& out, const FieldContext& ctx, const std::string& field) {
+        return IsRecord(j, ctx, field) && ReadNumber(j, "width", out.width, ctx, field) &&
+               ReadNumber(j, "hardness", out.hardness, ctx, field) && ReadNumber(j, "spacing", out.spacing, ctx, field);
+    }
+    static Json Write(const BrushTool& v, const FieldContext&) {
+        return Json{{"width", v.width}, {"hardness", v.hardness}, {"spacing", v.spacing}};
+    }
+};
+template <>
+struct FieldCodec<LineTool> {
+    static bool Read(const Json& j, LineTool& out, const FieldContext& ctx, const std::string& field) {
+        return IsRecord(j, ctx, field) && ReadNumber(j, "width", out.width, ctx, field);
+    }
+    static Json Write(const LineTool& v, const FieldContext&) { return Json{{"width", v.width}}; }
+};
+template <>
+struct FieldCodec<Stroke> {
+    static bool Read(const Json& j, Stroke& out, const FieldContext& ctx, const std::string& field) {
+        return IsRecord(j, ctx, field) && ReadFlag(j, "enabled", out.enabled, ctx, field) &&
+               ReadNumber(j, "width", out.width, ctx, field);
+    }
+    static Json Write(const Stroke& v, const FieldContext&) { return Json{{"enabled", v.enabled}, {"width", v.width}}; }
+};
+}  // namespace engine
+
+namespace {
+
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kClearWhite{255, 255, 255, 0};
+constexpr const char* kPagesFolder = "Images filled/";
+constexpr const char* kDefaultPage = "PaintImage";
+
+engine::Vector2 UiSize(const engine::Image& image) {
+    const engine::Rect r = image.rectTransform().rect();
+    return {r.width, r.height};
+}
+
+std::shared_ptr<engine::Texture2D> FilledTexture(int width, int height, Color32 fill, const char* name) {
+    auto texture = std::make_shared<engine::Texture2D>(width, height);
+    texture->name = name;
+    std::span<Color32> pixels = texture->GetRawTextureData();
+    std::fill(pixels.begin(), pixels.end(), fill);
+    texture->Apply();
+    return texture;
+}
+
+}  // namespace
+
+Painter* Painter::instance = nullptr;
+
+Painter::Painter() = default;
+
+Painter::~Painter() {
+    if (instance == this) instance = nullptr;
+}
+
+void Painter::Awake() { instance = this; }
+
+void Painter::OnEnable() {
+    if (auto* picker = engine::Object::FindObjectOfType<engine::ColorPicker>(true)) {
+        picker->onValueChanged.AddListener(engine::Delegate<void(engine::Color)>::Bind<&Painter::OnColorPicked>(this));
+    }
+}
+
+void Painter::OnColorPicked(engine::Color color) { col = color; }
+
+int Painter::CanvasWidthFor(engine::Vector2 uiSize) {
+    if (!(uiSize.y > 0.0f) || !(uiSize.x > 0.0f)) return 0;
+    const float width = uiSize.x * static_cast<float>(kHeight) / uiSize.y;
+    if (!(width < static_cast<float>(engine::Texture2D::kMaxSize))) return engine::Texture2D::kMaxSize;
+    return static_cast<int>(width);
+}
+
+bool Painter::IsAcceptablePageName(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    return engine::Resources::IsValidPath(std::string(kPagesFolder) + name);
+}
+
+std::shared_ptr<engine::Sprite> Painter::WholeSprite(const std::shared_ptr<engine::Texture2D>& texture) {
+    return engine::Sprite::Create(
+        texture, engine::Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        {0.5f, 0.5f});
+}
+
+void Painter::PlayClick() const { Nuvik::AudioController::PlaySound(buttonSound, Nuvik::StreamGroup::FX, 0.5f); }
+
+void Painter::Start() {
+    // The sounds: one-shot clips by path, looping ones on their scene objects.
+    auto clip = [](const char* path) {
+        engine::AudioClipPtr loaded = engine::AudioClip::Load(path);
+        if (!loaded) engine::Debug::LogError(std::string("Painter: no sound clip at \"") + path + "\"");
+        return loaded;
+    };
+    buttonSound = clip("Sounds/NonLanguage/Button - Click");
+    blotSound = clip("Sounds/NonLanguage/blot");
+    bucketSound = clip("Sounds/NonLanguage/bucket");
+    stickersSound = clip("Sounds/NonLanguage/Stickers");
+    pistolSound = clip("Sounds/NonLanguage/Pistol");
+    gunSound = clip("Sounds/NonLanguage/Gun");
+    machineGunSound = clip("Sounds/NonLanguage/MachineGun");
+    auto source = [](const char* name) {
+        engine::GameObject* go = Helpers::Find(name);
+        return engine::Ref<engine::AudioSource>(go != nullptr ? go->GetComponent<engine::AudioSource>() : nullptr);
+    };
+    spraySound = source("SpraySound");
+    lineSound = source("LineSound");
+    eraserSound = source("EraserSound");
+
+    // The tool option buttons: the size button shows, the others wait for their tools.
+    auto found = [](const char* name) { return engine::Ref<engine::GameObject>(Helpers::Find(name)); };
+    buttonSize = found("ButtonSize");
+    buttonStamps = found("ButtonStamps");
+    buttonStickersWhite = found("ButtonStickersWhite");
+    buttonStickersColor = found("ButtonStickersColor");
+    if (buttonSize) buttonSize->SetActive(true);
+    if (buttonStamps) buttonStamps->SetActive(false);
+    if (buttonStickersWhite) buttonStickersWhite->SetActive(false);
+    if (buttonStickersColor) buttonStickersColor->SetActive(false);
+
+    ySize = kHeight;
+    if (!image) {
+        engine::Debug::LogError("Painter: the canvas has no image; a 512 x 512 canvas is used");
+        xSize = kHeight;
+    } else {
+        xSize = CanvasWidthFor(UiSize(*image));
+        if (xSize <= 0) {
+            engine::Debug::LogError("Painter: the canvas image has no size; a 512 x 512 canvas is used");
+            xSize = kHeight;
+        }
+    }
+    engine::Debug::Log("xS: " + std::to_string(xSize));
+    baseTex = FilledTexture(xSize, ySize, kWhite, "baseTex");
+
+    switch (paintMode) {
+        case PaintMode::Clear:
+        case PaintMode::Fun:
+            colorItems.clear();
+            break;
+        case PaintMode::Contour:
+            if (fillMakerMode) {
+                sourceImages.clear();
+                if (auto* records = engine::Object::FindObjectOfType<ImagePropertiesComponent>()) {
+                    sourceImages.emplace_back(records->GetComponent<engine::Image>());
+                }
+            } else {
+                SetUpPage();
+            }
+            break;
+    }
+
+    blots = engine::Template::LoadAll("Blots");
+    stamps = engine::Template::LoadAll("Stamps");
+    if (paintMode == PaintMode::Fun) {
+        pistolShots = engine::Template::LoadAll("PistolShots");
+        gunShots = engine::Template::LoadAll("GunShots");
+        toys = engine::Template::LoadAll("Toys");
+        medInstruments = engine::Template::LoadAll("MedInstruments");
+        halloweenItems = engine::Template::LoadAll("HalloweenItems");
+        candies = engine::Template::LoadAll("Candies");
+        machineGunTimeout = 0.0f;
+        sparks = engine::Template::LoadAll("Sparks");
+        starsPool.clear();
+    }
+
+    layers.clear();
+    history.Clear();
+    steps = 0;
+    AddLayer();
+}
+
+void Painter::SetUpPage() {
+    std::string name = engine::PlayerPrefs::GetString("SpriteName", kDefaultPage);
+    std::shared_ptr<const engine::Template> page;
+    if (!IsAcceptablePageName(name)) {
+        engine::Debug::LogError("Painter: the chosen page \"" + name + "\" is not a page name; \"" + kDefaultPage +
+                                "\" is shown instead");
+    } else {
+        page = engine::Template::Load(kPagesFolder + name);
+        if (!page) {
+            engine::Debug::LogError("Painter: there is no page \"" + std::string(kPagesFolder) + name + "\"; \"" +
+                                    kDefaultPage + "\" is shown instead");
+        }
+    }
+    if (!page && name != kDefaultPage) {
+        name = kDefaultPage;
+        page = engine::Template::Load(std::string(kPagesFolder) + kDefaultPage);
+    }
+    if (!page) {
+        engine::Debug::LogError("Painter: the default page \"" + std::string(kPagesFolder) + kDefaultPage +
+                                "\" is missing; the canvas stays blank");
+        contourImage =
+            ImageProperties(std::vector<Color32>(static_cast<std::size_t>(xSize) * ySize, kClearWhite), xSize, ySize);
+        initialMask_ = contourImage.colors;
+        return;
+    }
+
+    engine::GameObject* contour = engine::GameObject::Find("Contour");
+    if (contour == nullptr) contour = Helpers::Find("Contour");
+    engine::GameObject* instanceGo = engine::Object::Instantiate(*page, contour ? &contour->transform() : nullptr);
+    ImagePropertiesComponent* records = nullptr;
+    if (instanceGo != nullptr) {
+        // Instantiating under the page parent keeps the template's anchored position and UI size.
+        instanceGo->transform().SetLocalScale({1, 1, 1});
+        records = instanceGo->GetComponentInChildren<ImagePropertiesComponent>(true);
+    }
+
+    sourceImages.clear();
+    contourTexture = FilledTexture(xSize, ySize, kClearWhite, "contourTexture");
+    contourImage =
+        ImageProperties(std::vector<Color32>(static_cast<std::size_t>(xSize) * ySize, kClearWhite), xSize, ySize);
+    if (records == nullptr) {
+        engine::Debug::LogError("Painter: the page \"" + name + "\" carries no reference colours");
+    } else {
+        records->Load();
+        if (auto* pageImage = records->GetComponent<engine::Image>()) {
+            sourceImages.emplace_back(pageImage);
+            BuildPageMask(*pageImage, records->properties);
+        }
+    }
+    contourTexture->SetPixels32(contourImage.colors);
+    initialMask_ = contourImage.colors;
+    if (image) image->SetSprite(WholeSprite(baseTex));
+}
+
+void Painter::BuildPageMask(const engine::Image& page, const ImageProperties& records) {
+    if (!records.consistent() || records.width <= 0 || records.height <= 0 || !image) {
+        engine::Debug::LogError("Painter: the reference colours of page \"" + records.name +
+                                "\" do not match their size; the page has no border mask");
+        return;
+    }
+    const engine::Vector2 canvasUi = UiSize(*image);
+    const engine::Vector2 pageUi = UiSize(page);
+    if (!(canvasUi.x > 0.0f) || !(canvasUi.y > 0.0f)) return;
+    const float W = static_cast<float>(xSize);
+    const float H = static_cast<float>(ySize);
+    // The page's colours at the size the page covers on the canvas (nearest neighbour).
+    const float fx = pageUi.x * (W / canvasUi.x) / static_cast<float>(records.width);
+    const float fy = pageUi.y * (H / canvasUi.y) / static_cast<float>(records.height);
+    const float fnw = std::nearbyint(static_cast<float>(records.width) * fx);
+    const float fnh = std::nearbyint(static_cast<float>(records.height) * fy);
+    if (!(fnw >= 1.0f) || !(fnh >= 1.0f) || fnw > engine::Texture2D::kMaxSize || fnh > engine::Texture2D::kMaxSize) {
+        return;
+    }
+    const int nw = static_cast<int>(fnw);
+    const int nh = static_cast<int>(fnh);
+    const engine::Vector2 anchored = page.rectTransform().anchoredPosition();
+    const int ox = static_cast<int>(std::trunc(anchored.x * W / canvasUi.x));
+    const int oy = static_cast<int>(std::trunc(anchored.y * H / canvasUi.y));
+    const int x0 = std::clamp(ox, 0, xSize), x1 = std::clamp(ox + nw, 0, xSize);
+    const int y0 = std::clamp(oy, 0, ySize), y1 = std::clamp(oy + nh, 0, ySize);
+    for (int y = y0; y < y1; ++y) {
+        const int cy = y - oy;
+        // Source row of the output row: nearest, halves to even, kept inside the page.
+        const int sy = std::clamp(static_cast<int>(std::nearbyint(static_cast<float>(cy) / nh * records.height)), 0,
+                                  records.height - 1);
+        for (int x = x0; x < x1; ++x) {
+            const int cx = x - ox;
+            const int sx = std::clamp(static_cast<int>(std::nearbyint(static_cast<float>(cx) / nw * records.width)), 0,
+                                      records.width - 1);
+            Color32 c = records.colors[static_cast<std::size_t>(sy) * records.width + sx];
+            if (c.a == 0) continue;
+            // Near-black opaque pixels become the exact black that stops the bucket.
+            if (c.r / 255.0f < 0.01f && c.g / 255.0f < 0.01f && c.b / 255.0f < 0.01f && c.a / 255.0f > 0.6f) {
+                c = {0, 0, 0, 255};
+            }
+            contourImage.colors[static_cast<std::size_t>(y) * xSize + x] = c;
+        }
+    }
+}
+
+void Painter::AddLayer() {
+    engine::GameObject* go = engine::GameObject::CreateUI("Layer" + std::to_string(steps));
+    ++steps;
+    if (layersParent) go->transform().SetParent(&layersParent->transform(), false);
+    engine::RectTransform* rt = go->rectTransform();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    go->transform().SetLocalScale({1, 1, 1});
+    if (image) rt->SetSizeDelta(UiSize(*image));
+    auto* layer = go->AddComponent<engine::Image>();
+    layer->SetRaycastTarget(false);
+    const int w = baseTex ? baseTex->width() : std::max(xSize, 1);
+    const int h = baseTex ? baseTex->height() : std::max(ySize, 1);
+    currentTex = FilledTexture(w, h, kWhite, "currentTex");
+    layer->SetSprite(WholeSprite(currentTex));
+    layers.emplace_back(layer);
+}
+
+void Painter::AddHistoryStep() {
+    ++steps;
+    if (!currentTex) return;
+    history.Push(currentTex->pixels(), contourImage.colors, currentTex->width());
+}
+
+void Painter::Undo() {
+    PlayClick();
+    if (!(history.Count() >= 2 || (history.Count() == 1 && steps <= 9))) return;
+    if (!currentTex) return;
+    if (history.Pop(currentTex->GetRawTextureData(), contourImage.colors)) currentTex->Apply();
+}
+
+void Painter::ClearAll() {
+    PlayClick();
+    paint = false;
+    for (const engine::Ref<engine::Image>& layer : layers) {
+        if (layer) engine::Object::Destroy(&layer->gameObject());
+    }
+    layers.clear();
+    history.Clear();
+    if (!initialMask_.empty() || !contourImage.colors.empty()) contourImage.colors = initialMask_;
+    AddLayer();
+}
+
+void Painter::GoToMainMenu() {
+    PlayClick();
+    SceneLoader::SwitchToScene(Scenes::menu, -1.0f, engine::LoadSceneMode::Single);
+}
+
+void Painter::SetBrushSize(float size) { brush.width = size; }
+
+void Painter::SetPaint(bool state) { paint = state; }
+
+void Painter::ShowOptionButtons(bool size, bool stampsButton, bool stickersColor, bool stickersWhite) {
+    if (buttonSize) buttonSize->SetActive(size);
+    if (buttonStamps) buttonStamps->SetActive(stampsButton);
+    if (buttonStickersColor) buttonStickersColor->SetActive(stickersColor);
+    if (buttonStickersWhite) buttonStickersWhite->SetActive(stickersWhite);
+}
+
+void Painter::ApplyTool(Tool newTool, bool size, bool stampsButton, bool stickersColor, bool stickersWhite) {
+    tool = newTool;
+    paint = false;
+    ShowOptionButtons(size, stampsButton, stickersColor, stickersWhite);
+}
+
+void Painter::SetToolLine() { ApplyTool(Tool::Line, true, false, false, false); }
+void Painter::SetToolBrush() { ApplyTool(Tool::Brush, true, false, false, false); }
+void Painter::SetToolEraser() { ApplyTool(Tool::Eraser, true, false, false, false); }
+void Painter::SetToolSpray() { ApplyTool(Tool::Spray, true, false, false, false); }
+void Painter::SetToolMultipencil() { ApplyTool(Tool::Multipencil, true, false, false, false); }
+void Painter::SetToolBucket() { ApplyTool(Tool::Bucket, false, false, false, false); }
+void Painter::SetToolStamp() { ApplyTool(Tool::Stamp, false, true, false, false); }
+void Painter::SetToolSticker(bool colorful) { ApplyTool(Tool::Sticker, false, false, colorful, !colorful); }
+void Painter::SetToolBlot() { ApplyTool(Tool::Blot, false, false, false, false); }
+void Painter::SetToolPistol() { ApplyTool(Tool::Pistol, false, false, false, false); }
+void Painter::SetToolGun() { ApplyTool(Tool::Gun, false, false, false, false); }
+void Painter::SetToolMachineGun() { ApplyTool(Tool::MachineGun, false, false, false, false); }
+void Painter::SetToolMagicStick() { ApplyTool(Tool::MagicStick, false, false, false, false); }
+void Painter::SetToolToy() { ApplyTool(Tool::Toy, false, false, false, false); }
+void Painter::SetToolMedInstrument() { ApplyTool(Tool::MedInstrument, false, false, false, false); }
+void Painter::SetToolHalloweenItem() { ApplyTool(Tool::HalloweenItem, false, false, false, false); }
+void Painter::SetToolCandy() { ApplyTool(Tool::Candy, false, false, false, false); }
+void Painter::SetToolBrushSimple() { tool = Tool::BrushSimple; }
+
+void Painter::SetStampImage(int index) {
+    paint = false;
+    if (index < 0 || index >= static_cast<int>(stamps.size())) {
+        engine::Debug::LogError("Painter: there is no stamp " + std::to_string(index) + " of " +
+                                std::to_string(stamps.size()) + "; the stamp stays");
+        return;
+    }
+    stamp = stamps[static_cast<std::size_t>(index)];
+}
+
+void Painter::SetStampImage(const std::string& _name) {
+    if (firstStampImg == 0 && finger) finger->SetActive(true);
+    paint = false;
+    ++firstStampImg;
+    for (const auto& candidate : stamps) {
+        if (candidate && candidate->name() == _name) {
+            stamp = candidate;
+            return;
+        }
+    }
+}
+
+void RegisterCanvasTypes() { RegisterPaintingTypes(); }
+
+void Painter::Register(engine::TypeRegistry& reg) {
+    {
+        auto t = reg.Register<Painter>("Painter");
+        t.Field("finger", &Painter::finger)
+            .EnumField("paintMode", &Painter::paintMode,
+                       {{"Clear", PaintMode::Clear}, {"Contour", PaintMode::Contour}, {"Fun", PaintMode::Fun}})
+            .Field("fillMakerMode", &Painter::fillMakerMode)
+            .Field("image", &Painter::image)
+            .Field("AntiAlias", &Painter::AntiAlias)
+            .Field("tool", &Painter::tool)
+            .Field("borderColor", &Painter::borderColor)
+            .Field("col", &Painter::col)
+            .Field("col2", &Painter::col2)
+            .Field("lineTool", &Painter::lineTool)
+            .Field("brush", &Painter::brush)
+            .Field("stroke", &Painter::stroke)
+            .Field("zoom", &Painter::zoom)
+            .Field("paint", &Painter::paint)
+            .Field("layersParent", &Painter::layersParent)
+            .Field("lineTransform", &Painter::lineTransform)
+            .Field("magicStick", &Painter::magicStick)
+            .Field("sparksParticles", &Painter::sparksParticles)
+            .Field("contourParent", &Painter::contourParent)
+            .Method("SetBrushSize", &Painter::SetBrushSize)
+            .Method("SetToolLine", &Painter::SetToolLine)
+            .Method("SetToolBrush", &Painter::SetToolBrush)
+            .Method("SetToolEraser", &Painter::SetToolEraser)
+            .Method("SetToolSpray", &Painter::SetToolSpray)
+            .Method("SetToolMultipencil", &Painter::SetToolMultipencil)
+            .Method("SetToolBucket", &Painter::SetToolBucket)
+            .Method("SetToolStamp", &Painter::SetToolStamp)
+            .Method("SetToolSticker", &Painter::SetToolSticker)
+            .Method("SetToolBlot", &Painter::SetToolBlot)
+            .Method("SetToolPistol", &Painter::SetToolPistol)
+            .Method("SetToolGun", &Painter::SetToolGun)
+            .Method("SetToolMachineGun", &Painter::SetToolMachineGun)
+            .Method("SetToolMagicStick", &Painter::SetToolMagicStick)
+            .Method("SetToolToy", &Painter::SetToolToy)
+            .Method("SetToolMedInstrument", &Painter::SetToolMedInstrument)
+            .Method("SetToolHalloweenItem", &Painter::SetToolHalloweenItem)
+            .Method("SetToolCandy", &Painter::SetToolCandy)
+            .Method("SetToolBrushSimple", &Painter::SetToolBrushSimple)
+            .Method("SetPaint", &Painter::SetPaint)
+            .Method("Undo", &Painter::Undo)
+            .Method("ClearAll", &Painter::ClearAll)
+            .Method("GoToMainMenu", &Painter::GoToMainMenu)
+            .Method("SetStampImage",
+                    std::function<void(Painter&, const engine::Json&)>([](Painter& p, const engine::Json& arg) {
+                        if (arg.is_number_integer()) {
+                            p.SetStampImage(arg.get<int>());
+                        } else if (arg.is_string()) {
+                            p.SetStampImage(arg.get<std::string>());
+                        } else {
+                            engine::Debug::LogError("Painter.SetStampImage needs a stamp index or name");
+                        }
+                    }));
+    }
+}
