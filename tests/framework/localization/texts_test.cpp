@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -5,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
+#include "engine/core/startup.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
 
+#include "framework/FrameworkTypes.h"
 #include "framework/localization/LanguageTextKey.h"
 #include "framework/localization/LoadableLangText.h"
 #include "framework/localization/LocalizationText.h"
@@ -151,6 +155,25 @@ TEST_F(LocalizationTest, TextComponentsShowTheTextAndFollowLanguageChanges) {
     Languages::SetLanguage(Lang::Russian);  // announced with the Russian table installed
     EXPECT_EQ(ui->text(), "Играть");
     EXPECT_EQ(playText->text(), "Играть");
+}
+
+}  // namespace
+}  // namespace zp_tests
+
+namespace zp_tests {
+namespace {
+
+TEST(FrameworkWiring, ThePauseTweenAndLocalizationHooksAndComponentsAreRegisteredByName) {
+    Nuvik::RegisterFrameworkTypes();
+    const auto hooks = engine::StartupHooks::Names(engine::StartupPhase::AfterFirstScene);
+    for (const char* hook : {"Nuvik.PauseManager.StaticAwake", "Nuvik.TweenInit.InitDefault",
+                             "Nuvik.Localization.InitLocalization.Init"}) {
+        EXPECT_NE(std::find(hooks.begin(), hooks.end(), hook), hooks.end()) << hook;
+    }
+    for (const char* type : {"SwitchBackToScene", "Nuvik.Localization.LanguageTextKey", "Nuvik.Linker.LanguageTextKey",
+                             "Nuvik.Localization.LanguageText"}) {
+        EXPECT_NE(engine::TypeRegistry::Instance().Find(type), nullptr) << type;
+    }
 }
 
 }  // namespace
