@@ -8,6 +8,7 @@
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
 #include "painting/TextureRotation.h"
+#include "screens/ScreensTypes.h"
 #include "uikit/StaticParams.h"
 
 void RegisterGameTypes() {
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     Nuvik::RegisterAudioTypes();
     RegisterUikitTypes();
     RegisterPaintingTypes();
+    RegisterScreensTypes();
 }
 
 void GameBoot::AfterFrame() {

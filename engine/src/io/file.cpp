@@ -88,6 +88,10 @@ bool EnsureDirectory(const std::filesystem::path& path) {
     return false;
 }
 
+bool IsAtomicWriteTemporary(const std::filesystem::path& path) {
+    return path.filename().string().find(".tmp-") != std::string::npos;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty() && !EnsureDirectory(folder)) {

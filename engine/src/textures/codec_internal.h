@@ -16,6 +16,10 @@ bool DecodePngLibpng(std::span<const std::uint8_t> bytes, Bitmap& out, std::stri
 std::vector<std::uint8_t> EncodePngLibpng(int width, int height, std::span<const Color32> rowsBottomUp,
                                           const PngEncodeOptions& options, std::string& error);
 
+/// PNG writing over libdeflate (encoding only; decoding stays with libpng).
+std::vector<std::uint8_t> EncodePngLibdeflate(int width, int height, std::span<const Color32> rowsBottomUp,
+                                              const PngEncodeOptions& options, std::string& error);
+
 bool SpngAvailable();
 bool DecodePngSpng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 std::vector<std::uint8_t> EncodePngSpng(int width, int height, std::span<const Color32> rowsBottomUp,

@@ -34,17 +34,24 @@ ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes) {
 // libpng is 1.4 to 1.6 times faster with adaptive filtering, and both decode equally fast.
 PngLibrary DefaultPngLibrary() { return PngLibrary::Libpng; }
 
-// On drawings, unfiltered rows compress best (flat areas repeat the row above byte for byte):
-// 588 kB in about 105 ms at level 6 for the 2048 x 1536 picture, against 676 kB and 230 ms with
-// adaptive filters. Level 3 is 2.7 times faster but 31% bigger; level 9 saves 4% for 3 times the time.
+// Encoding, chosen with bench/save_bench.cpp on painted canvases (bucket-filled areas, soft and hard
+// brush strokes, spray, black outlines) against libpng's defaults (zlib level 6, adaptive filters) in
+// the same run. Unfiltered rows compress best on such pictures (flat areas repeat the row above byte
+// for byte). libdeflate at level 1 without filters is 8.2 times faster than the defaults at 853 x 512
+// (2.6 ms against 20.7 ms) and 7.4 times at 2048 x 1536 (18.7 ms against 136 ms), with files 13% and
+// 11% smaller; zlib at level 2 or 3 without filters is 6.1 to 6.5 times faster but its files are 6 to
+// 9% (853 x 512) and 31 to 33% (2048 x 1536) larger than the defaults'. Higher libdeflate levels cost
+// twice the time for at most 12% less.
+PngLibrary DefaultPngEncoder() { return PngLibrary::Libdeflate; }
+
 PngEncodeOptions DefaultPngEncodeOptions() {
     PngEncodeOptions options;
-    options.compressionLevel = 6;
+    options.compressionLevel = 1;
     options.filters = PngFilters::None;
     return options;
 }
 
-bool IsPngLibraryAvailable(PngLibrary library) { return library == PngLibrary::Libpng || codec::SpngAvailable(); }
+bool IsPngLibraryAvailable(PngLibrary library) { return library != PngLibrary::Spng || codec::SpngAvailable(); }
 
 bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     if (DetectImageFileType(bytes) != ImageFileType::Png) {
@@ -90,6 +97,8 @@ std::vector<std::uint8_t> EncodePngWith(PngLibrary library, int width, int heigh
             return {};
         }
         out = codec::EncodePngSpng(width, height, rowsBottomUp, options, error);
+    } else if (library == PngLibrary::Libdeflate) {
+        out = codec::EncodePngLibdeflate(width, height, rowsBottomUp, options, error);
     } else {
         out = codec::EncodePngLibpng(width, height, rowsBottomUp, options, error);
     }
@@ -99,7 +108,7 @@ std::vector<std::uint8_t> EncodePngWith(PngLibrary library, int width, int heigh
 
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> rowsBottomUp,
                                     const PngEncodeOptions& options) {
-    return EncodePngWith(DefaultPngLibrary(), width, height, rowsBottomUp, options);
+    return EncodePngWith(DefaultPngEncoder(), width, height, rowsBottomUp, options);
 }
 
 }  // namespace engine

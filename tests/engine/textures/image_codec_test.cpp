@@ -127,25 +127,37 @@ std::vector<PngLibrary> Libraries() {
     return libs;
 }
 
-const char* LibName(PngLibrary l) { return l == PngLibrary::Spng ? "spng" : "libpng"; }
+// Every library that writes PNG files: the decoders and libdeflate.
+std::vector<PngLibrary> Encoders() {
+    std::vector<PngLibrary> libs = Libraries();
+    libs.push_back(PngLibrary::Libdeflate);
+    return libs;
+}
+
+const char* LibName(PngLibrary l) {
+    return l == PngLibrary::Spng ? "spng" : l == PngLibrary::Libdeflate ? "libdeflate" : "libpng";
+}
 
 }  // namespace
 
-TEST(PngCodec, RoundTripKeepsEveryPixelAcrossBothLibraries) {
+TEST(PngCodec, RoundTripKeepsEveryPixelAcrossEveryLibraryAndFilter) {
     const int w = 37, h = 23;
     auto px = TestPixels(w, h);
-    for (PngLibrary enc : Libraries()) {
-        for (int level : {1, 6, 9}) {
-            Bytes png = EncodePngWith(enc, w, h, px, {level, PngFilters::Adaptive});
-            ASSERT_FALSE(png.empty()) << LibName(enc);
-            for (PngLibrary dec : Libraries()) {
-                Bitmap img;
-                std::string error;
-                ASSERT_TRUE(DecodePngWith(dec, png, img, error))
-                    << LibName(enc) << " -> " << LibName(dec) << ": " << error;
-                EXPECT_EQ(img.width, w);
-                EXPECT_EQ(img.height, h);
-                EXPECT_EQ(img.pixels, px) << LibName(enc) << " level " << level << " -> " << LibName(dec);
+    for (PngLibrary enc : Encoders()) {
+        for (int level : {0, 1, 6, 9}) {
+            for (PngFilters filters : {PngFilters::None, PngFilters::Sub, PngFilters::Up, PngFilters::Adaptive}) {
+                Bytes png = EncodePngWith(enc, w, h, px, {level, filters});
+                ASSERT_FALSE(png.empty()) << LibName(enc);
+                for (PngLibrary dec : Libraries()) {
+                    Bitmap img;
+                    std::string error;
+                    ASSERT_TRUE(DecodePngWith(dec, png, img, error))
+                        << LibName(enc) << " -> " << LibName(dec) << ": " << error;
+                    EXPECT_EQ(img.width, w);
+                    EXPECT_EQ(img.height, h);
+                    EXPECT_EQ(img.pixels, px) << LibName(enc) << " level " << level << " filters "
+                                              << static_cast<int>(filters) << " -> " << LibName(dec);
+                }
             }
         }
     }
@@ -154,7 +166,7 @@ TEST(PngCodec, RoundTripKeepsEveryPixelAcrossBothLibraries) {
 TEST(PngCodec, FilesStoreTheTopRowFirst) {
     const int w = 5, h = 4;
     auto px = TestPixels(w, h);  // bottom row red
-    for (PngLibrary enc : Libraries()) {
+    for (PngLibrary enc : Encoders()) {
         Bytes png = EncodePngWith(enc, w, h, px, DefaultPngEncodeOptions());
         int fw = 0, fh = 0;
         auto topDown = ReadTopDown(png, fw, fh);

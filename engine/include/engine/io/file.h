@@ -28,6 +28,10 @@ std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
+/// Whether the file name is one of WriteFileAtomic's temporary files ("<target name>.tmp-<pid>-<n>"):
+/// a write still running, or one a killed process left behind. Folders listed as content skip them.
+bool IsAtomicWriteTemporary(const std::filesystem::path& path);
+
 /// The steps of WriteFileAtomic, named for fault injection in tests.
 enum class AtomicWriteStep { Open, Write, Sync, Rename };
 

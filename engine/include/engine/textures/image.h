@@ -34,12 +34,15 @@ struct ImageLimits {
     static constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 };
 
-/// The two PNG libraries the engine can use. The engine's choice is DefaultPngLibrary(); the other is
-/// kept for comparison (bench/png_bench.cpp measured them).
-enum class PngLibrary { Libpng, Spng };
+/// The PNG libraries the engine can use. The engine's choices are DefaultPngLibrary() for decoding and
+/// DefaultPngEncoder() for encoding; the others are kept for comparison (bench/png_bench.cpp and
+/// bench/save_bench.cpp measured them). Libdeflate only encodes: decoding with it uses libpng.
+enum class PngLibrary { Libpng, Spng, Libdeflate };
 
-/// The PNG library the engine uses for decoding and encoding.
+/// The PNG library the engine decodes with.
 PngLibrary DefaultPngLibrary();
+/// The PNG library the engine encodes with.
+PngLibrary DefaultPngEncoder();
 /// Whether the library was built in (libspng is optional at build time).
 bool IsPngLibraryAvailable(PngLibrary library);
 
@@ -51,13 +54,14 @@ enum class PngFilters {
     Adaptive,  ///< every filter, chosen per row (the libraries' default)
 };
 
-/// PNG encoder settings. compressionLevel is zlib's 0..9, or -1 for the engine's default.
+/// PNG encoder settings. compressionLevel is zlib's 0..9 (libdeflate's 0..12), or -1 for the library's
+/// default.
 struct PngEncodeOptions {
     int compressionLevel = -1;
     PngFilters filters = PngFilters::Adaptive;
 };
 
-/// The engine's default compression settings (chosen by measurement, see DefaultPngLibrary).
+/// The engine's default compression settings for DefaultPngEncoder() (chosen by measurement).
 PngEncodeOptions DefaultPngEncodeOptions();
 
 /// Decodes PNG or JPEG bytes (sniffed by signature) into `out` (rows bottom-up, 8-bit RGBA; JPEG
@@ -73,7 +77,7 @@ bool DecodePngWith(PngLibrary library, std::span<const std::uint8_t> bytes, Bitm
 bool DecodeJpeg(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 
 /// Encodes 8-bit RGBA pixels (rows bottom-up, `width * height` entries) as a PNG file (rows written
-/// top-down as the format wants) with the engine's library. Empty on failure (logged).
+/// top-down as the format wants) with the engine's encoder. Empty on failure (logged).
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> rowsBottomUp,
                                     const PngEncodeOptions& options = DefaultPngEncodeOptions());
 /// The same with a chosen library (an unavailable library gives an empty result, logged).

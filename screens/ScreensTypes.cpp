@@ -1,0 +1,5 @@
+#include "screens/ScreensTypes.h"
+
+#include "screens/gallery/GalleryReader.h"
+
+void RegisterScreensTypes() { RegisterGalleryTypes(); }
