@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,54 @@ public:
     /// Plays the click and leaves for the album menu.
     void GoToMainMenu();
 
+    // ---- Compositing, resampling and save (PainterCompositing.cpp, PainterSave.cpp). ----
+
+    /// Page builder: the reference colours of `sourceImage`'s page record resized (nearest) to the
+    /// size the page covers on the canvas, with near-black opaque pixels made exact black when
+    /// `contour`, laid at the page's place onto a copy of `texture` (pixels with alpha 0 keep the
+    /// copy's). A source without a record gives the copy unchanged.
+    ImageProperties AddTexture(const engine::Image& sourceImage, const ImageProperties& texture, bool contour);
+    /// Merges the sprite of `sourceImage` into `texture` at the image's place on the canvas, resampled
+    /// (average) to the size it covers times `size`; optionally turned into a black contour and tinted
+    /// by `multiplyColor`. Returns `texture`; the caller uploads.
+    std::shared_ptr<engine::Texture2D> AddTexture(const engine::Image& sourceImage,
+                                                  std::shared_ptr<engine::Texture2D> texture, MergeMode mergeMode,
+                                                  float size, bool contour, bool colorOverlay,
+                                                  engine::Color multiplyColor);
+    /// Resamples by the factors `newWidth`, `newHeight` (new size = nearest integers, halves to even);
+    /// samples are kept inside the source. A factor that gives no pixel is logged and gives null.
+    static std::shared_ptr<engine::Texture2D> ResizeTexture(const engine::Texture2D& pSource,
+                                                            ImageFilterMode pFilterMode, float newWidth,
+                                                            float newHeight);
+    /// The same on an 8-bit record (an empty record for a factor that gives no pixel).
+    static ImageProperties ResizeTexture(const ImageProperties& pSource, ImageFilterMode pFilterMode, float newWidth,
+                                         float newHeight);
+    /// Bakes the stickers into the layer; with `save` also the page outline, then saves the picture
+    /// into the gallery and leaves for the gallery scene. A save that fails is logged, leaves the
+    /// scene as it is (the child can try again) and returns false.
+    bool BakeStickers(bool save);
+    /// The layer as the PNG file the gallery keeps (8-bit RGBA, `xSize` x 512); empty without a layer.
+    std::vector<std::uint8_t> EncodeLayer() const;
+
+    // ---- Tool dispatcher: touch mapping and drawing tools (PainterTools.cpp). ----
+
+    /// A soft segment of the brush from p1 to p2 (p2 (0, 0): a dab at p1), sprayed when `spray`.
+    void Brush(engine::Vector2 p1, engine::Vector2 p2, bool spray);
+    /// A dab of radius brush width + 3 and hardness + 10 at p1.
+    void BrushSimple(engine::Vector2 p1);
+    /// A segment revealing the page's reference colours.
+    void Multipencil(engine::Vector2 p1, engine::Vector2 p2);
+    /// A segment in `randomColor`.
+    void MultipencilClear(engine::Vector2 p1, engine::Vector2 p2);
+    /// A segment of opaque white.
+    void Eraser(engine::Vector2 p1, engine::Vector2 p2);
+    /// Unsigned angle in degrees between the x axis and vec2 - vec1, negated when vec2 is lower.
+    static float AngleBetweenVector2(engine::Vector2 vec1, engine::Vector2 vec2);
+    /// The canvas point of the pointer offset `L` from the picture rectangle's top-left corner (y
+    /// down): each axis scaled to the canvas `W` x `H`, divided by `zoom` and rounded (halves to even),
+    /// then kept within the last column and row.
+    static engine::Vector2 MapToCanvas(engine::Rect R, engine::Vector2 L, int W, int H, float zoom);
+
     /// The canvas width for an on-screen canvas of `uiSize`: trunc(width · 512 / height); 0 for a
     /// degenerate size.
     static int CanvasWidthFor(engine::Vector2 uiSize);
@@ -256,6 +305,8 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    /// The tool dispatcher: the primary pointer of this frame becomes tool actions.
+    void Update() override;
 
 private:
     void SetUpPage();
@@ -268,6 +319,21 @@ private:
 
     /// The border mask as it was after the set-up, for `ClearAll`.
     std::vector<engine::Color32> initialMask_;
+
+    // Dispatcher state (PainterTools.cpp).
+    void PressTool(engine::Vector2 L, engine::Vector3 marker, engine::Rect R, bool inside);
+    void HoldTool(engine::Vector2 L, engine::Vector3 marker, engine::Rect R);
+    void ReleaseTool(engine::Vector2 L, engine::Vector2 P, engine::Rect R, bool inside);
+    void FillPage(engine::Vector2 P);
+    void CancelPressForPinch();
+    /// The stroke begun at this press took a snapshot (undone again when a pinch starts).
+    bool pressSnapshot_ = false;
+    /// This press raised `lineTapCount`.
+    bool pressLineTap_ = false;
+    /// A second finger joined this press: nothing more happens until every finger is lifted.
+    bool pinchCancelled_ = false;
+    /// The picture was saved; the scene is on its way to the gallery.
+    bool saved_ = false;
 };
 
 /// The painting registration entry point (`RegisterPaintingTypes`), under the name the canvas's

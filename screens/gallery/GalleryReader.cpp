@@ -47,6 +47,7 @@ void GalleryReader::Awake() {
         return;
     }
     instance = this;
+    PictureStore::current = this;
     engine::Object::DontDestroyOnLoad(this);
     if (!IsPlainFolderName(folderName)) {
         engine::Debug::LogError("GalleryReader: the pictures folder \"" + folderName +

@@ -8,18 +8,20 @@
 #include "engine/core/object.h"
 #include "engine/textures/sprite.h"
 
+#include "painting/PictureStore.h"
 #include "screens/gallery/GalleryImageParams.h"
 
 /// The persistent store of the child's finished pictures: one PNG file per picture in the folder
 /// `savePath` (the persistent data folder, `folderName`, a separator). The folder is the list: there
-/// is no index file. A single store lives for the whole run, created by the boot scene; a second copy
+/// is no index file. A single store lives for the whole run, created by the boot scene (and is the
+/// canvas's `PictureStore`); a second copy
 /// (a scene that holds one loaded again) removes itself and leaves `instance` as it was.
 ///
 /// Pictures are written atomically (temporary file, flush, rename), so a killed save never leaves a
 /// half-written picture; listings skip the temporary files of writes that are running or were cut off,
 /// and the store removes those left over when it is created.
 /// @warning Main thread only; every operation completes before it returns.
-class GalleryReader : public engine::Behaviour {
+class GalleryReader : public engine::Behaviour, public PictureStore {
 public:
     /// Start of every picture file's name.
     static constexpr const char* kFilePrefix = "myArt_";
@@ -44,7 +46,7 @@ public:
     /// second) the name gets "_2", "_3", ... before ".png", so no picture is overwritten. Returns the
     /// path written, or empty when the folder or the file could not be written (logged; nothing
     /// half-written is left and every earlier picture is kept).
-    std::string SaveImage(const std::vector<std::uint8_t>& bytes);
+    std::string SaveImage(const std::vector<std::uint8_t>& bytes) override;
 
     /// One record per picture file directly in the folder, in the order the file system lists them,
     /// each with its sprite loaded. Sub-folders and the temporary files of atomic writes are not
