@@ -259,7 +259,7 @@ std::shared_ptr<engine::Texture2D> Painter::AddTexture(const engine::Image& sour
     const engine::Vector2 canvasUi = UiSizeOf(*image);
     if (!(canvasUi.x > 0.0f) || !(canvasUi.y > 0.0f)) return texture;
 
-    // 1. The sprite cut out of its texture (pixels outside the texture count as transparent).
+    // 1. The sprite's rectangle within its texture; pixels outside the texture count as transparent.
     const engine::Rect rect = sprite->rect();
     const int cutW = static_cast<int>(std::trunc(rect.width));
     const int cutH = static_cast<int>(std::trunc(rect.height));
@@ -267,64 +267,77 @@ std::shared_ptr<engine::Texture2D> Painter::AddTexture(const engine::Image& sour
     const int sx = static_cast<int>(std::trunc(rect.x));
     const int sy = static_cast<int>(std::trunc(rect.y));
     const engine::Texture2D& spriteTex = *sprite->texture();
-    std::vector<Color> cut(static_cast<std::size_t>(cutW) * cutH, Color(0, 0, 0, 0));
-    {
-        const std::span<const Color32> src = spriteTex.pixels();
-        for (int j = 0; j < cutH; ++j) {
-            const int y = j + sy;
-            if (y < 0 || y >= spriteTex.height()) continue;
-            for (int i = 0; i < cutW; ++i) {
-                const int x = i + sx;
-                if (x < 0 || x >= spriteTex.width()) continue;
-                cut[static_cast<std::size_t>(j) * cutW + i] =
-                    Color(src[static_cast<std::size_t>(y) * spriteTex.width() + x]);
-            }
-        }
-    }
 
-    // 2. Resampled to the size it covers on the target.
+    // 2. Resampled (average) to the size it covers on the target.
     const engine::Vector2 sourceUi = UiSizeOf(sourceImage);
     const float fx = sourceUi.x * (static_cast<float>(texture->width()) / canvasUi.x) / static_cast<float>(cutW) * size;
     const float fy =
         sourceUi.y * (static_cast<float>(texture->height()) / canvasUi.y) / static_cast<float>(cutH) * size;
     const Size out = ResampledSize(cutW, cutH, fx, fy);
     if (out.width == 0) return texture;
-    std::vector<Color> placed = ResampleColors(cut, cutW, cutH, ImageFilterMode::Average, out);
-
-    // 3, 4. Contour and tint.
-    for (Color& c : placed) {
-        if (contour && c.a > 0.6f) c = Color(0, 0, 0, 1);
-        if (colorOverlay)
-            c = Color(c.r * multiplyColor.r, c.g * multiplyColor.g, c.b * multiplyColor.b, c.a * multiplyColor.a);
-    }
-
-    // 5, 6. Merged into the window it covers.
     const Placement p = PlaceOn(sourceImage, canvasUi, texture->width(), texture->height(), out.width, out.height);
     if (p.empty()) return texture;
+
+    // The averaging windows are separable: one column range per output column, one row range per
+    // output row, each kept inside the cut.
+    const float px = static_cast<float>(cutW) / static_cast<float>(out.width);
+    const float py = static_cast<float>(cutH) / static_cast<float>(out.height);
+    std::vector<Window> columns(static_cast<std::size_t>(p.x1 - p.x0));
+    for (int x = p.x0; x < p.x1; ++x) {
+        columns[static_cast<std::size_t>(x - p.x0)] =
+            AverageWindow(CentreOf(x - p.ox, 0, out, cutW, cutH), px, py, cutW, cutH);
+    }
+    const std::span<const Color32> spritePixels = spriteTex.pixels();
+    const int spriteW = spriteTex.width();
+    const int spriteH = spriteTex.height();
+
+    // 3 to 6. Contour, tint and merge, pixel by pixel, into the block of the target it covers.
     const int ww = p.x1 - p.x0, wh = p.y1 - p.y0;
-    std::vector<Color> block = texture->GetPixels(p.x0, p.y0, ww, wh);
+    std::vector<Color32> block = texture->GetPixels32(p.x0, p.y0, ww, wh);
     if (block.size() != static_cast<std::size_t>(ww) * wh) return texture;
     for (int y = p.y0; y < p.y1; ++y) {
+        const Window rows = AverageWindow(CentreOf(0, y - p.oy, out, cutW, cutH), px, py, cutW, cutH);
         for (int x = p.x0; x < p.x1; ++x) {
-            Color& d = block[static_cast<std::size_t>(y - p.y0) * ww + (x - p.x0)];
-            const Color& s = placed[static_cast<std::size_t>(y - p.oy) * out.width + (x - p.ox)];
+            const Window& cols = columns[static_cast<std::size_t>(x - p.x0)];
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int j = rows.y0; j < rows.y1; ++j) {
+                const int ty = j + sy;
+                if (ty < 0 || ty >= spriteH) continue;
+                const Color32* row = spritePixels.data() + static_cast<std::size_t>(ty) * spriteW;
+                for (int i = cols.x0; i < cols.x1; ++i) {
+                    const int tx = i + sx;
+                    if (tx < 0 || tx >= spriteW) continue;
+                    const Color32 c = row[tx];
+                    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+                }
+            }
+            const float n = 255.0f * static_cast<float>((cols.x1 - cols.x0) * (rows.y1 - rows.y0));
+            Color s(static_cast<float>(sum[0]) / n, static_cast<float>(sum[1]) / n, static_cast<float>(sum[2]) / n,
+                    static_cast<float>(sum[3]) / n);
+            if (contour && s.a > 0.6f) s = Color(0, 0, 0, 1);
+            if (colorOverlay) {
+                s = Color(s.r * multiplyColor.r, s.g * multiplyColor.g, s.b * multiplyColor.b, s.a * multiplyColor.a);
+            }
+            Color32& target = block[static_cast<std::size_t>(y - p.y0) * ww + (x - p.x0)];
+            const Color d(target);
             if (mergeMode == MergeMode::Add) {
                 if (d.a == 0.0f) {
-                    d = s;
+                    target = Color32(s);
                 } else if (s.a > 0.0f) {
-                    d = LerpColor(d, s, s.a);
+                    target = Color32(LerpColor(d, s, s.a));
                 }
             } else {
                 const float a = s.a + d.a * (1.0f - s.a);
                 if (a <= 0.0f) {
-                    d = Color(0, 0, 0, 0);
+                    target = Color32(0, 0, 0, 0);
                 } else {
-                    d = Color((s.r * s.a + d.r * d.a * (1.0f - s.a)) / a, (s.g * s.a + d.g * d.a * (1.0f - s.a)) / a,
-                              (s.b * s.a + d.b * d.a * (1.0f - s.a)) / a, a);
+                    target = Color32(Color((s.r * s.a + d.r * d.a * (1.0f - s.a)) / a,
+                                           (s.g * s.a + d.g * d.a * (1.0f - s.a)) / a,
+                                           (s.b * s.a + d.b * d.a * (1.0f - s.a)) / a, a));
                 }
             }
         }
     }
-    texture->SetPixels(p.x0, p.y0, ww, wh, block);
+    texture->SetPixels32(p.x0, p.y0, ww, wh, block);
     return texture;
 }
