@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/textures/sprite.h"
 
 /// One saved picture: the record the gallery's picture store hands out, and the cell of the picture
@@ -14,4 +15,7 @@ public:
     std::string imagePath;
     /// The picture loaded from that file; null when the file has vanished.
     std::shared_ptr<engine::Sprite> currentSpriteImage;
+
+    /// Registers "GalleryImageParams".
+    static void Register(engine::TypeRegistry& registry);
 };

@@ -176,16 +176,23 @@ void GalleryReader::CreateInBootScene() {
     go->AddComponent<GalleryReader>();
 }
 
-void RegisterGalleryTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+void GalleryReader::Register(engine::TypeRegistry& registry) {
+    registry.Register<GalleryReader>("GalleryReader").Field("folderName", &GalleryReader::folderName);
     // The store must exist before the first save and before the gallery first starts; the boot scene
     // is loaded once per run, so a store made there is the only one.
     engine::StartupHooks::Register("GalleryReader", engine::StartupPhase::AfterFirstScene,
                                    [] { GalleryReader::CreateInBootScene(); });
-    engine::TypeRegistry::Instance()
-        .Register<GalleryReader>("GalleryReader")
-        .Field("folderName", &GalleryReader::folderName);
-    engine::TypeRegistry::Instance().Register<GalleryImageParams>("GalleryImageParams");
 }
+
+void GalleryImageParams::Register(engine::TypeRegistry& registry) {
+    registry.Register<GalleryImageParams>("GalleryImageParams");
+}
+
+namespace {
+void RegisterEachGalleryType(engine::TypeRegistry& registry) {
+    GalleryReader::Register(registry);
+    GalleryImageParams::Register(registry);
+}
+}  // namespace
+
+void RegisterGalleryTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachGalleryType); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/textures/sprite.h"
 
 #include "painting/PictureStore.h"
@@ -73,6 +74,10 @@ public:
     /// Makes the run's store in the active scene (the boot scene, from the start-up hook that
     /// RegisterGalleryTypes adds) unless that scene brought one of its own.
     static void CreateInBootScene();
+
+    /// Registers "GalleryReader" (field "folderName") and the start-up hook that creates the store in
+    /// the boot scene.
+    static void Register(engine::TypeRegistry& registry);
 
     /// The local date and time as the picture names print it.
     static std::string TimeStamp();

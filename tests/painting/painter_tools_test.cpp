@@ -18,6 +18,7 @@
 #include "painting/PinchZoom.h"
 #include "tests/painting/painter_fixture.h"
 
+namespace zp_tests {
 namespace {
 
 using engine::Color;
@@ -25,7 +26,6 @@ using engine::Color32;
 using engine::Input;
 using engine::TouchEvent;
 using engine::Vector2;
-using zp_tests::PainterSceneTest;
 
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color kRed{1, 0, 0, 1};
@@ -387,3 +387,4 @@ TEST_F(PainterToolsTest, BakingWithoutSavingOnlyTakesASnapshot) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -25,6 +25,7 @@
 namespace fs = std::filesystem;
 using engine::Color32;
 
+namespace zp_tests {
 namespace {
 
 constexpr int kWidth = 853;
@@ -135,3 +136,5 @@ TEST(GalleryCrashSafety, KilledWhileSavingLeavesOnlyWholePicturesAndShowsNoUnfin
     EXPECT_GT(cutOff, 0);
     fs::remove_all(dir);
 }
+
+}  // namespace zp_tests

@@ -18,10 +18,12 @@
 #include "engine/textures/image.h"
 
 #include "screens/gallery/GalleryReader.h"
+#include "tests/support/next_run.h"
 
 namespace fs = std::filesystem;
 using engine::Color32;
 
+namespace zp_tests {
 namespace {
 
 std::vector<std::uint8_t> SmallPng(Color32 colour, int w = 6, int h = 4) {
@@ -232,7 +234,7 @@ TEST_F(GalleryReaderTest, ThePermissionIsAskedOnlyOnAndroidWhenMissing) {
         {engine::RuntimePlatform::Android, false, false, false, 1},
     };
     for (const Case& c : cases) {
-        engine::AndroidPermission::ResetForTests();
+        zp_tests::StartNextRun();  // nothing granted, nothing asked yet
         engine::Application::SetPlatform(c.platform);
         engine::AndroidPermission::SetGranted(GalleryReader::kWritePermission, c.grantedBefore);
         engine::AndroidPermission::SetStandInAnswer(c.answer);
@@ -255,3 +257,4 @@ TEST_F(GalleryReaderTest, ThePermissionIsAskedOnlyOnAndroidWhenMissing) {
 }
 
 }  // namespace
+}  // namespace zp_tests

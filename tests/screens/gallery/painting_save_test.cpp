@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 using engine::Color32;
 using engine::Vector2;
 
+namespace zp_tests {
 namespace {
 
-class PaintingSaveTest : public zp_tests::PainterSceneTest {
+class PaintingSaveTest : public PainterSceneTest {
 protected:
     void SetUp() override {
         PainterSceneTest::SetUp();
@@ -128,3 +129,4 @@ TEST_F(PaintingSaveTest, WithoutAStoreNothingIsSavedAndTheSceneStays) {
 }
 
 }  // namespace
+}  // namespace zp_tests
