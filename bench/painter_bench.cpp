@@ -41,7 +41,6 @@ struct Scene {
         Nuvik::RegisterFrameworkTypes();
         RegisterUikitTypes();
         RegisterPaintingTypes();
-        RegisterCanvasTypes();
         RegisterScreensTypes();
         engine::WorldConfig config;
         config.persistentDataDir = data;

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/textures/image.h"
 
+#include "audio/AudioController.h"
 #include "framework/scenes/SceneLoader.h"
 #include "painting/Painter.h"
 #include "painting/PictureStore.h"
@@ -35,6 +37,9 @@ bool Painter::BakeStickers(bool save) {
         return true;
     }
     if (saved_) return true;  // already on its way to the gallery
+    if (auto click = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click")) {
+        Nuvik::AudioController::PlaySound(click, Nuvik::StreamGroup::FX, 0.5f, false);
+    }
     // The outline is merged into a copy, so a save that fails leaves the layer as the child sees it.
     auto composite = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());
     composite->name = currentTex->name;

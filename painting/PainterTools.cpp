@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "engine/app/application.h"
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/ui/ui.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioControllerBase.h"
 #include "painting/Drawing.h"
 #include "painting/PageRecords.h"
 #include "painting/Painter.h"
@@ -31,6 +36,39 @@ constexpr Vector2 kNoPoint{0.0f, 0.0f};
 constexpr Color32 kPageBorder{0, 0, 0, 204};
 constexpr float kBucketTolerance = 5.0f;
 constexpr float kEraserSoundTravel = 10.0f;
+
+// The drawing tools' sounds, loaded once per run.
+constexpr const char* kShovelSound = "Sounds/NonLanguage/shovel_loop3";
+constexpr const char* kSpraySound = "Sounds/NonLanguage/spray";
+constexpr const char* kEraserSound = "Sounds/NonLanguage/eraser";
+constexpr const char* kLineSound = "Sounds/NonLanguage/line";
+constexpr const char* kBucketSound = "Sounds/NonLanguage/bucket";
+
+std::map<std::string, engine::AudioClipPtr>& Clips() {
+    static std::map<std::string, engine::AudioClipPtr> clips;
+    return clips;
+}
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Painter sounds", [] { Clips().clear(); });
+
+engine::AudioClipPtr ClipOf(const char* path) {
+    auto [it, added] = Clips().try_emplace(path);
+    if (added) it->second = engine::AudioClip::Load(path);
+    return it->second;
+}
+
+// Starts the clip in the effects group unless it is playing already.
+void PlayUnlessPlaying(const char* path, float volume, bool loop) {
+    engine::AudioClipPtr clip = ClipOf(path);
+    if (!clip || Nuvik::Audio::AudioControllerBase::IsSoundPlaying(clip->name(), false)) return;
+    Nuvik::AudioController::PlaySound(clip, Nuvik::StreamGroup::FX, volume, loop);
+}
+
+void StopIfPlaying(const char* path) {
+    engine::AudioClipPtr clip = ClipOf(path);
+    if (clip && Nuvik::Audio::AudioControllerBase::IsSoundPlaying(clip->name(), false)) {
+        Nuvik::Audio::AudioControllerBase::StopSound(clip->name());
+    }
+}
 
 // One writable view per texture, kept while the texture keeps its pixel array: making a view marks
 // the whole texture for upload, so a fresh view per stroke segment would upload the whole canvas.
@@ -184,6 +222,7 @@ void Painter::Update() {
     if (up) {
         if (pinchCancelled_) {
             if (finger) finger->SetActive(false);
+            for (const char* sound : {kShovelSound, kSpraySound, kEraserSound, kLineSound}) StopIfPlaying(sound);
             dragEnd = kNoPoint;
         } else {
             ReleaseTool(L, P, R, Contains(R, P));
@@ -248,11 +287,13 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
     switch (tool) {
         case Tool::Brush:
             Brush(dragEnd, preDrag, false);
+            PlayUnlessPlaying(kShovelSound, 1.0f, false);
             break;
         case Tool::BrushSimple:
             BrushSimple(dragEnd);
             break;
         case Tool::Multipencil:
+            PlayUnlessPlaying(kShovelSound, 1.0f, false);
             if (paintMode == PaintMode::Contour) {
                 Multipencil(dragEnd, preDrag);
             } else {
@@ -261,10 +302,14 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
             break;
         case Tool::Spray:
             Brush(dragEnd, preDrag, true);
+            PlayUnlessPlaying(kSpraySound, 0.5f, true);
             break;
         case Tool::Eraser:
             Eraser(dragEnd, preDrag);
-            if (Vector2::Distance(dragInter, dragEnd) > kEraserSoundTravel) dragInter = dragEnd;
+            if (Vector2::Distance(dragInter, dragEnd) > kEraserSoundTravel) {
+                dragInter = dragEnd;
+                PlayUnlessPlaying(kEraserSound, 0.5f, true);
+            }
             break;
         case Tool::Line: {
             engine::GameObject* first = stars[0].get();
@@ -281,6 +326,7 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
                 }
                 second->transform().SetLocalPosition(marker);
             }
+            PlayUnlessPlaying(kLineSound, 0.5f, true);
             break;
         }
         default:
@@ -290,6 +336,7 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
 
 void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
     if (finger) finger->SetActive(false);
+    StopIfPlaying(kShovelSound);
     const int W = baseTex->width();
     const int H = baseTex->height();
     switch (tool) {
@@ -305,6 +352,9 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
             } else {
                 TextureExtension::FloodFillArea(ViewOf(*currentTex), static_cast<int>(dragEnd.x),
                                                 static_cast<int>(dragEnd.y), col, kBucketTolerance);
+            }
+            if (engine::AudioClipPtr clip = ClipOf(kBucketSound)) {
+                Nuvik::AudioController::PlaySound(clip, Nuvik::StreamGroup::FX, 0.5f, false);
             }
             currentTex->Apply();
             dragEnd = kNoPoint;
@@ -356,6 +406,7 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
         default:
             break;
     }
+    for (const char* looped : {kSpraySound, kEraserSound, kLineSound}) StopIfPlaying(looped);
     pressSnapshot_ = false;
     pressLineTap_ = false;
 }

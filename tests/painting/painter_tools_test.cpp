@@ -13,6 +13,7 @@
 #include "engine/testing/render_testing.h"
 #include "engine/ui/ui.h"
 
+#include "audio/AudioControllerBase.h"
 #include "painting/Drawing.h"
 #include "painting/PageRecords.h"
 #include "painting/PinchZoom.h"
@@ -165,6 +166,27 @@ TEST_F(PainterToolsTest, SprayWritesAboutOnePixelInTenAlongItsPath) {
     }
     EXPECT_GT(painted, inBand / 50);
     EXPECT_LT(painted, inBand / 2);
+}
+
+TEST_F(PainterToolsTest, LoopingToolSoundsPlayWhileTheFingerIsDownAndStopAtTheRelease) {
+    using Nuvik::Audio::AudioControllerBase;
+    Painter& p = Open("Painter_Clear", Tool::Spray);
+    Input::InjectTouch(1, TouchEvent::Down, Over(100, 100));
+    StepFrames(1);
+    Input::InjectTouch(1, TouchEvent::Move, Over(150, 100));
+    StepFrames(1);
+    EXPECT_TRUE(AudioControllerBase::IsSoundPlaying("spray", false));
+    Input::InjectTouch(1, TouchEvent::Up, Over(150, 100));
+    StepFrames(1);
+    EXPECT_FALSE(AudioControllerBase::IsSoundPlaying("spray", false));
+
+    p.tool = Tool::Brush;
+    Input::InjectTouch(1, TouchEvent::Down, Over(100, 200));
+    StepFrames(1);
+    EXPECT_TRUE(AudioControllerBase::IsSoundPlaying("shovel_loop3", false));
+    Input::InjectTouch(1, TouchEvent::Up, Over(100, 200));
+    StepFrames(1);
+    EXPECT_FALSE(AudioControllerBase::IsSoundPlaying("shovel_loop3", false));
 }
 
 TEST_F(PainterToolsTest, TheEraserPaintsWhiteOverEarlierStrokes) {
