@@ -35,7 +35,7 @@ namespace {
 // A colouring page as a child leaves it: areas filled with the bucket, brush strokes of several sizes,
 // spray, and the page's black outline over everything.
 PixelImage PaintedPicture(int W, int H) {
-    fixtures::Page page = fixtures::MakePage(W, H, 20261227u, W / 24, true);
+    zp_tests::Page page = zp_tests::MakePage(W, H, 20261227u, W / 24, true);
     PixelView canvas(page.texture.pixels, W, H);
     engine::Random::InitState(77);
     const Color palette[] = {{0.90f, 0.22f, 0.27f, 1}, {0.95f, 0.77f, 0.06f, 1}, {0.18f, 0.80f, 0.44f, 1},

@@ -21,8 +21,18 @@ PictureStore::~PictureStore() {
 }
 
 namespace {
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("PictureStore", [] { PictureStore::current = nullptr; });
+
+// The click of the save, loaded at the first save of a run.
+engine::AudioClipPtr& ClickClip() {
+    static engine::AudioClipPtr clip;
+    return clip;
+}
+
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("PictureStore", [] {
+    PictureStore::current = nullptr;
+    ClickClip().reset();
+});
+
 }  // namespace
 
 std::vector<std::uint8_t> Painter::EncodeLayer() const {
@@ -37,9 +47,8 @@ bool Painter::BakeStickers(bool save) {
         return true;
     }
     if (saved_) return true;  // already on its way to the gallery
-    if (auto click = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click")) {
-        Nuvik::AudioController::PlaySound(click, Nuvik::StreamGroup::FX, 0.5f, false);
-    }
+    if (!ClickClip()) ClickClip() = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click");
+    if (ClickClip()) Nuvik::AudioController::PlaySound(ClickClip(), Nuvik::StreamGroup::FX, 0.5f, false);
     // The outline is merged into a copy, so a save that fails leaves the layer as the child sees it.
     auto composite = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());
     composite->name = currentTex->name;

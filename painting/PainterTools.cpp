@@ -72,17 +72,29 @@ void StopIfPlaying(const char* path) {
 
 // One writable view per texture, kept while the texture keeps its pixel array: making a view marks
 // the whole texture for upload, so a fresh view per stroke segment would upload the whole canvas.
+struct ViewCache {
+    std::optional<TextureTarget> target;
+    std::uint64_t id = 0;
+    std::uint64_t layout = 0;
+};
+
+ViewCache& Views() {
+    static ViewCache cache;
+    return cache;
+}
+
+[[maybe_unused]] const int kResetViewsPerRun =
+    engine::World::WorldCreated().Add("Painter views", [] { Views() = ViewCache{}; });
+
 PixelView ViewOf(engine::Texture2D& texture) {
-    static std::optional<TextureTarget> target;
-    static std::uint64_t id = 0;
-    static std::uint64_t layout = 0;
-    if (!target || id != texture.GetInstanceID() || layout != texture.layoutVersion() ||
-        target->view().pixels != texture.pixels().data()) {
-        target.emplace(texture);
-        id = texture.GetInstanceID();
-        layout = texture.layoutVersion();
+    ViewCache& c = Views();
+    if (!c.target || c.id != texture.GetInstanceID() || c.layout != texture.layoutVersion() ||
+        c.target->view().pixels != texture.pixels().data()) {
+        c.target.emplace(texture);
+        c.id = texture.GetInstanceID();
+        c.layout = texture.layoutVersion();
     }
-    return target->view();
+    return c.target->view();
 }
 
 ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
