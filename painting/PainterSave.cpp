@@ -22,16 +22,8 @@ PictureStore::~PictureStore() {
 
 namespace {
 
-// The click of the save, loaded at the first save of a run.
-engine::AudioClipPtr& ClickClip() {
-    static engine::AudioClipPtr clip;
-    return clip;
-}
-
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("PictureStore", [] {
-    PictureStore::current = nullptr;
-    ClickClip().reset();
-});
+[[maybe_unused]] const int kResetPerRun =
+    engine::World::WorldCreated().Add("PictureStore", [] { PictureStore::current = nullptr; });
 
 }  // namespace
 
@@ -47,8 +39,7 @@ bool Painter::BakeStickers(bool save) {
         return true;
     }
     if (saved_) return true;  // already on its way to the gallery
-    if (!ClickClip()) ClickClip() = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click");
-    if (ClickClip()) Nuvik::AudioController::PlaySound(ClickClip(), Nuvik::StreamGroup::FX, 0.5f, false);
+    PlayClick();
     // The outline is merged into a copy, so a save that fails leaves the layer as the child sees it.
     auto composite = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());
     composite->name = currentTex->name;

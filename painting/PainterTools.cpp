@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -37,37 +36,38 @@ constexpr Color32 kPageBorder{0, 0, 0, 204};
 constexpr float kBucketTolerance = 5.0f;
 constexpr float kEraserSoundTravel = 10.0f;
 
-// The drawing tools' sounds, loaded once per run.
-constexpr const char* kShovelSound = "Sounds/NonLanguage/shovel_loop3";
-constexpr const char* kSpraySound = "Sounds/NonLanguage/spray";
-constexpr const char* kEraserSound = "Sounds/NonLanguage/eraser";
-constexpr const char* kLineSound = "Sounds/NonLanguage/line";
-constexpr const char* kBucketSound = "Sounds/NonLanguage/bucket";
+// The brush's scraping sound; its clip is loaded at the first stroke of a run.
+constexpr const char* kShovelSound = "shovel_loop3";
+constexpr const char* kShovelClip = "Sounds/NonLanguage/shovel_loop3";
 
-std::map<std::string, engine::AudioClipPtr>& Clips() {
-    static std::map<std::string, engine::AudioClipPtr> clips;
-    return clips;
+engine::AudioClipPtr& ShovelClip() {
+    static engine::AudioClipPtr clip;
+    return clip;
 }
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Painter sounds", [] { Clips().clear(); });
+[[maybe_unused]] const int kResetShovelPerRun =
+    engine::World::WorldCreated().Add("Painter shovel sound", [] { ShovelClip().reset(); });
 
-engine::AudioClipPtr ClipOf(const char* path) {
-    auto [it, added] = Clips().try_emplace(path);
-    if (added) it->second = engine::AudioClip::Load(path);
-    return it->second;
+bool IsPlaying(const std::string& name) {
+    return !name.empty() && Nuvik::Audio::AudioControllerBase::IsSoundPlaying(name, false);
 }
 
-// Starts the clip in the effects group unless it is playing already.
-void PlayUnlessPlaying(const char* path, float volume, bool loop) {
-    engine::AudioClipPtr clip = ClipOf(path);
-    if (!clip || Nuvik::Audio::AudioControllerBase::IsSoundPlaying(clip->name(), false)) return;
-    Nuvik::AudioController::PlaySound(clip, Nuvik::StreamGroup::FX, volume, loop);
+// Starts the looping sound of a scene source in the effects group unless its clip is playing already.
+void LoopUnlessPlaying(const engine::Ref<engine::AudioSource>& source) {
+    if (!source || !source->clip()) return;
+    if (IsPlaying(source->clip()->name())) return;
+    Nuvik::AudioController::PlaySound(source->clip(), Nuvik::StreamGroup::FX, 0.5f, true);
 }
 
-void StopIfPlaying(const char* path) {
-    engine::AudioClipPtr clip = ClipOf(path);
-    if (clip && Nuvik::Audio::AudioControllerBase::IsSoundPlaying(clip->name(), false)) {
-        Nuvik::Audio::AudioControllerBase::StopSound(clip->name());
-    }
+void StopIfPlaying(const engine::Ref<engine::AudioSource>& source) {
+    if (!source || !source->clip()) return;
+    const std::string& name = source->clip()->name();
+    if (IsPlaying(name)) Nuvik::Audio::AudioControllerBase::StopSound(name);
+}
+
+void ScrapeUnlessPlaying() {
+    if (IsPlaying(kShovelSound)) return;
+    if (!ShovelClip()) ShovelClip() = engine::AudioClip::Load(kShovelClip);
+    if (ShovelClip()) Nuvik::AudioController::PlaySound(ShovelClip(), Nuvik::StreamGroup::FX, 1.0f, false);
 }
 
 // One writable view per texture, kept while the texture keeps its pixel array: making a view marks
@@ -234,7 +234,8 @@ void Painter::Update() {
     if (up) {
         if (pinchCancelled_) {
             if (finger) finger->SetActive(false);
-            for (const char* sound : {kShovelSound, kSpraySound, kEraserSound, kLineSound}) StopIfPlaying(sound);
+            Nuvik::Audio::AudioControllerBase::StopSound(kShovelSound);
+            for (const auto* looped : {&spraySound, &eraserSound, &lineSound}) StopIfPlaying(*looped);
             dragEnd = kNoPoint;
         } else {
             ReleaseTool(L, P, R, Contains(R, P));
@@ -299,13 +300,13 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
     switch (tool) {
         case Tool::Brush:
             Brush(dragEnd, preDrag, false);
-            PlayUnlessPlaying(kShovelSound, 1.0f, false);
+            ScrapeUnlessPlaying();
             break;
         case Tool::BrushSimple:
             BrushSimple(dragEnd);
             break;
         case Tool::Multipencil:
-            PlayUnlessPlaying(kShovelSound, 1.0f, false);
+            ScrapeUnlessPlaying();
             if (paintMode == PaintMode::Contour) {
                 Multipencil(dragEnd, preDrag);
             } else {
@@ -314,13 +315,13 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
             break;
         case Tool::Spray:
             Brush(dragEnd, preDrag, true);
-            PlayUnlessPlaying(kSpraySound, 0.5f, true);
+            LoopUnlessPlaying(spraySound);
             break;
         case Tool::Eraser:
             Eraser(dragEnd, preDrag);
             if (Vector2::Distance(dragInter, dragEnd) > kEraserSoundTravel) {
                 dragInter = dragEnd;
-                PlayUnlessPlaying(kEraserSound, 0.5f, true);
+                LoopUnlessPlaying(eraserSound);
             }
             break;
         case Tool::Line: {
@@ -338,7 +339,7 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
                 }
                 second->transform().SetLocalPosition(marker);
             }
-            PlayUnlessPlaying(kLineSound, 0.5f, true);
+            LoopUnlessPlaying(lineSound);
             break;
         }
         default:
@@ -348,7 +349,7 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
 
 void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
     if (finger) finger->SetActive(false);
-    StopIfPlaying(kShovelSound);
+    Nuvik::Audio::AudioControllerBase::StopSound(kShovelSound);
     const int W = baseTex->width();
     const int H = baseTex->height();
     switch (tool) {
@@ -365,9 +366,7 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
                 TextureExtension::FloodFillArea(ViewOf(*currentTex), static_cast<int>(dragEnd.x),
                                                 static_cast<int>(dragEnd.y), col, kBucketTolerance);
             }
-            if (engine::AudioClipPtr clip = ClipOf(kBucketSound)) {
-                Nuvik::AudioController::PlaySound(clip, Nuvik::StreamGroup::FX, 0.5f, false);
-            }
+            if (bucketSound) Nuvik::AudioController::PlaySound(bucketSound, Nuvik::StreamGroup::FX, 0.5f, false);
             currentTex->Apply();
             dragEnd = kNoPoint;
             break;
@@ -418,7 +417,7 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
         default:
             break;
     }
-    for (const char* looped : {kSpraySound, kEraserSound, kLineSound}) StopIfPlaying(looped);
+    for (const auto* looped : {&spraySound, &eraserSound, &lineSound}) StopIfPlaying(*looped);
     pressSnapshot_ = false;
     pressLineTap_ = false;
 }

@@ -109,7 +109,7 @@ TEST_F(PaintingSaveTest, ASaveThatFailsKeepsTheChildInTheSceneWithThePictureAndC
     EXPECT_TRUE(tw().ExpectLog(engine::LogType::Error, "saving failed"));
     tw().ExpectLog(engine::LogType::Error, "could not be saved");
     tw().ExpectLog(engine::LogType::Error, "ZundaPaint");
-    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+    for (const std::string& line : tw().UnexpectedErrors()) ADD_FAILURE() << line;
     EXPECT_TRUE(Pictures().empty());
     EXPECT_EQ(p.currentTex->GetPixels32(), layer) << "the layer is as the child left it";
     StepSeconds(2.0);
