@@ -71,18 +71,17 @@ bool InRange(float v, float max) { return std::isfinite(v) && v >= 0.0f && v <= 
 void NuvikSettingsData::CheckRanges(const std::string& source) {
     const NuvikSettingsData defaults;
     auto refuse = [&](const std::string& field, const std::string& what, const std::string& fallback) {
-        engine::Debug::LogError(source + ": field '" + field + "' " + what + "; the default " + fallback +
-                                " is used");
+        engine::Debug::LogError(source + ": field '" + field + "' " + what + "; the default " + fallback + " is used");
     };
     if (!InRange(transition_duration, kMaxTransitionDuration)) {
-        refuse("transition_duration", "holds " + Number(transition_duration) + " s, outside 0.." +
-                                          Number(kMaxTransitionDuration) + " s",
+        refuse("transition_duration",
+               "holds " + Number(transition_duration) + " s, outside 0.." + Number(kMaxTransitionDuration) + " s",
                Number(defaults.transition_duration));
         transition_duration = defaults.transition_duration;
     }
     if (audio_groups.size() > kMaxAudioGroups) {
-        refuse("audio_groups", "lists " + std::to_string(audio_groups.size()) + " groups, more than " +
-                                   std::to_string(kMaxAudioGroups),
+        refuse("audio_groups",
+               "lists " + std::to_string(audio_groups.size()) + " groups, more than " + std::to_string(kMaxAudioGroups),
                "of " + std::to_string(defaults.audio_groups.size()) + " groups");
         audio_groups = defaults.audio_groups;
     }
@@ -90,7 +89,7 @@ void NuvikSettingsData::CheckRanges(const std::string& source) {
         float& v = audio_groups[i].volume_multiplier;
         if (InRange(v, kMaxVolumeMultiplier)) continue;
         const float fallback = i < defaults.audio_groups.size() ? defaults.audio_groups[i].volume_multiplier
-                                                                 : Audio::AudioGroupSettings().volume_multiplier;
+                                                                : Audio::AudioGroupSettings().volume_multiplier;
         refuse("audio_groups[" + std::to_string(i) + "].volume_multiplier",
                "holds " + Number(v) + ", outside 0.." + Number(kMaxVolumeMultiplier), Number(fallback));
         v = fallback;

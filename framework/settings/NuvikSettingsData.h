@@ -75,8 +75,8 @@ public:
     void Fields(engine::JsonMapper& m);
 
     /// Sensible ranges of the stored values a reader relies on.
-    static constexpr float kMaxTransitionDuration = 10.0f;   ///< seconds; 0 and up
-    static constexpr float kMaxVolumeMultiplier = 10.0f;     ///< 0 and up
+    static constexpr float kMaxTransitionDuration = 10.0f;  ///< seconds; 0 and up
+    static constexpr float kMaxVolumeMultiplier = 10.0f;    ///< 0 and up
     static constexpr std::size_t kMaxAudioGroups = 64;
     static constexpr std::size_t kMaxLanguages = 64;
     /// Puts the default back into every field whose stored value is out of its range (a transition

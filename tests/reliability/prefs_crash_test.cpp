@@ -50,7 +50,8 @@ bool HasCorruptAside(const fs::path& dir) {
 
 int TemporaryFiles(const fs::path& dir) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".tmp-") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().find(".tmp-") != std::string::npos;
     return n;
 }
 

@@ -17,8 +17,7 @@ bool IsUnder(const std::filesystem::path& canonical, const std::filesystem::path
 
 }  // namespace
 
-ContentFile ReadContentFile(std::string_view relativePath, const std::filesystem::path& root,
-                            std::uintmax_t maxBytes) {
+ContentFile ReadContentFile(std::string_view relativePath, const std::filesystem::path& root, std::uintmax_t maxBytes) {
     ContentFile out;
     const std::filesystem::path folder = root.empty() ? Resources::ContentRoot() : root;
     out.path = folder / std::filesystem::path(std::string(relativePath));

@@ -52,7 +52,7 @@ const char* KindOf(mode_t mode) {
 
 template <class Out>
 std::optional<Out> ReadAll(const std::filesystem::path& path, std::uintmax_t maxBytes, FileReadStatus* status,
-                          std::string* error = nullptr) {
+                           std::string* error = nullptr) {
     auto result = [&](FileReadStatus st) -> std::optional<Out> {
         if (status != nullptr) *status = st;
         return std::nullopt;
@@ -143,7 +143,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return ReadAll<std::string>(path, kNoLimit, nullptr);
 }
 
-std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) { return ReadAll<Bytes>(path, kNoLimit, nullptr); }
+std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
+    return ReadAll<Bytes>(path, kNoLimit, nullptr);
+}
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                            FileReadStatus* status, std::string* error) {
@@ -209,7 +211,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
     const std::filesystem::path folder = path.parent_path();
     std::string folderError;
     if (!folder.empty() && !EnsureDirectory(folder, &folderError)) {
-        const std::string text = "Cannot save '" + path.string() + "': its folder cannot be created (" + folderError + ")";
+        const std::string text =
+            "Cannot save '" + path.string() + "': its folder cannot be created (" + folderError + ")";
         if (error != nullptr)
             *error = text;
         else
@@ -234,8 +237,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
     // A random part makes a collision (with another thread, or a leftover of a killed process that had
     // this process id) all but impossible; a collision still only means another name.
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temp = folder / (TempPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)) +
-                         "-" + RandomPart());
+        temp = folder / (TempPrefix(path) + std::to_string(::getpid()) + "-" +
+                         std::to_string(tempCounter.fetch_add(1)) + "-" + RandomPart());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }

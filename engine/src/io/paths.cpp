@@ -47,7 +47,9 @@ bool IsPrivateFolder(const std::filesystem::path& p) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-std::filesystem::path PrivateRootName() { return TempRoot() / (std::string(kAppFolder) + "-" + std::to_string(::getuid())); }
+std::filesystem::path PrivateRootName() {
+    return TempRoot() / (std::string(kAppFolder) + "-" + std::to_string(::getuid()));
+}
 
 // Decides (once) and makes the private folder; returns it and the line to log (empty when nothing is
 // to be said). Called with the state's lock held; the caller logs after unlocking.
@@ -57,7 +59,8 @@ std::filesystem::path MakePrivateRoot(PathState& s, std::string& notice) {
     if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) root.clear();
     if (!root.empty() && !IsPrivateFolder(root)) {
         // Taken by something else: a fresh folder of our own for this run.
-        std::string pattern = (TempRoot() / (std::string(kAppFolder) + "-" + std::to_string(::getuid()) + "-XXXXXX")).string();
+        std::string pattern =
+            (TempRoot() / (std::string(kAppFolder) + "-" + std::to_string(::getuid()) + "-XXXXXX")).string();
         root = ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
     }
     if (root.empty()) {
@@ -116,7 +119,9 @@ std::string Paths::PersistentDataFolder() {
     return Folder(&PathState::persistent, "XDG_DATA_HOME", ".local/share", "data", false);
 }
 
-std::string Paths::TemporaryCacheFolder() { return Folder(&PathState::cache, "XDG_CACHE_HOME", ".cache", "cache", false); }
+std::string Paths::TemporaryCacheFolder() {
+    return Folder(&PathState::cache, "XDG_CACHE_HOME", ".cache", "cache", false);
+}
 
 void Paths::SetPersistentDataPath(const std::filesystem::path& path) {
     std::lock_guard lock(State().mutex);

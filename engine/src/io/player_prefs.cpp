@@ -298,19 +298,15 @@ bool SaveLocked(PrefsState& s, const std::filesystem::path& defaultFolder, std::
 }  // namespace
 
 bool PlayerPrefs::Save() {
-    return WithState(
-        [&](PrefsState& s, const std::filesystem::path& defaultFolder, std::vector<std::string>& errors) {
-            return SaveLocked(s, defaultFolder, errors);
-        },
-        true);
+    return WithState([&](PrefsState& s, const std::filesystem::path& defaultFolder,
+                         std::vector<std::string>& errors) { return SaveLocked(s, defaultFolder, errors); },
+                     true);
 }
 
 bool PlayerPrefs::SaveIfChanged() {
-    return WithState(
-        [&](PrefsState& s, const std::filesystem::path& defaultFolder, std::vector<std::string>& errors) {
-            return !s.dirty || SaveLocked(s, defaultFolder, errors);
-        },
-        true);
+    return WithState([&](PrefsState& s, const std::filesystem::path& defaultFolder,
+                         std::vector<std::string>& errors) { return !s.dirty || SaveLocked(s, defaultFolder, errors); },
+                     true);
 }
 
 std::int64_t PlayerPrefs::SaveCount() {

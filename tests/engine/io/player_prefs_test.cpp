@@ -181,7 +181,8 @@ TEST_F(PlayerPrefsTest, LeftoversOfKilledSavesGoAtLoadAndNeverMakeASaveFail) {
     // A killed earlier process that had this process's id left temporary files under the names a save
     // of this process could pick; another left one and is gone; a running process is writing one.
     const std::string prefix = std::string(PlayerPrefs::kFileName) + ".tmp-";
-    for (int i = 0; i < 256; ++i) std::ofstream(folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(i))) << "x";
+    for (int i = 0; i < 256; ++i)
+        std::ofstream(folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(i))) << "x";
     const pid_t gone = fork();
     ASSERT_GE(gone, 0);
     if (gone == 0) std::_Exit(0);
@@ -207,9 +208,8 @@ TEST_F(PlayerPrefsTest, ALogListenerThatReadsAPreferenceDoesNotDeadlock) {
             ::alarm(10);
             engine::Debug::AddListener([](const engine::LogEntry&) { (void)PlayerPrefs::GetInt("x"); });
             PlayerPrefs::SetInt("x", 1);
-            engine::SetAtomicWriteFaultForTests([](AtomicWriteStep step, const std::filesystem::path&) {
-                return step == AtomicWriteStep::Write;
-            });
+            engine::SetAtomicWriteFaultForTests(
+                [](AtomicWriteStep step, const std::filesystem::path&) { return step == AtomicWriteStep::Write; });
             const bool saved = PlayerPrefs::Save();  // the failure is logged
             engine::SetAtomicWriteFaultForTests(nullptr);
             folder.Write(PlayerPrefs::kFileName, "{ not json");

@@ -187,7 +187,8 @@ TEST_F(SettingsTest, ValuesOutsideTheirSensibleRangeAreLoggedByFieldAndTheDefaul
         EXPECT_EQ(capture.Count(engine::LogType::Error, "'" + c.field + "'"), 1);
     }
     // In range: kept.
-    sandbox.WriteContent("ProjectSettings.json", R"({"transition_duration": 2.5, "audio_groups": [{"volume_multiplier": 1.5}]})");
+    sandbox.WriteContent("ProjectSettings.json",
+                         R"({"transition_duration": 2.5, "audio_groups": [{"volume_multiplier": 1.5}]})");
     NuvikSettings::ResetForTests();
     capture.Clear();
     EXPECT_FLOAT_EQ(NuvikSettings::settings()->transition_duration, 2.5f);
