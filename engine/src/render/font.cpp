@@ -7,6 +7,7 @@
 
 #include "engine/io/content_file.h"
 #include "engine/io/file.h"
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -39,6 +40,12 @@ int StyleBits(FontStyle style) {
 std::map<std::string, std::shared_ptr<Font>, std::less<>>& Builtins() {
     static std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
     return fonts;
+}
+
+// The content folder whose built-in font could not be loaded (empty: none).
+std::filesystem::path& FailedRoot() {
+    static std::filesystem::path root;
+    return root;
 }
 
 }  // namespace
@@ -87,12 +94,20 @@ std::shared_ptr<Font> Font::GetBuiltin(std::string_view fontName) {
         Debug::LogError("Font: \"" + std::string(fontName) + "\" is not a built-in font");
         return nullptr;
     }
-    ContentFile file = ReadContentFile("Fonts/DejaVuSans.ttf");
+    // A failure is remembered for its content folder, so that a bad font file is reported once, not
+    // for every text.
+    std::filesystem::path& failedIn = FailedRoot();
+    const std::filesystem::path root = Resources::ContentRoot();
+    if (!failedIn.empty() && failedIn == root) return nullptr;
+    ContentFile file = ReadContentFile("Fonts/DejaVuSans.ttf", root);
     if (file.Missing()) Debug::LogError("Font: cannot read \"" + file.path.string() + "\"");
-    if (!file.Ok()) return nullptr;
-    auto font = LoadFromMemory(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), "DejaVuSans.ttf");
+    std::shared_ptr<Font> font;
+    if (file.Ok()) {
+        font = LoadFromMemory(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), "DejaVuSans.ttf");
+        if (!font) Debug::LogError("Font: cannot load \"" + file.path.string() + "\"");
+    }
     if (!font) {
-        Debug::LogError("Font: cannot load \"" + file.path.string() + "\"");
+        failedIn = root;
         return nullptr;
     }
     font->name = std::string(fontName);
@@ -100,7 +115,10 @@ std::shared_ptr<Font> Font::GetBuiltin(std::string_view fontName) {
     return font;
 }
 
-void Font::ClearBuiltinCache() { Builtins().clear(); }
+void Font::ClearBuiltinCache() {
+    Builtins().clear();
+    FailedRoot().clear();
+}
 
 TTF_Font* Font::Face(int size, FontStyle style) const {
     size = std::clamp(size, 1, kMaxSize);
