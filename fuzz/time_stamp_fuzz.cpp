@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();
     static const bool ready = [] {
-        engine::PlayerPrefs::ResetForTests(fuzz::Scratch("time_stamp_fuzz"));
+        engine::PlayerPrefs::UseFolder(fuzz::Scratch("time_stamp_fuzz"));
         return true;
     }();
     (void)ready;

@@ -48,7 +48,7 @@ int TemporaryFiles(const fs::path& dir) {
 // Codes: 1 first save failed, 2 the save that cannot fit succeeded, 3 the file changed, 4 a temporary
 // file was left, 5 a nothing-changed save at quit failed.
 int SaveThatDoesNotFit(const fs::path& dir) {
-    PlayerPrefs::ResetForTests(dir);
+    PlayerPrefs::UseFolder(dir);
     PlayerPrefs::SetString("small", "kept");
     if (!PlayerPrefs::Save()) return 1;
     std::ifstream in(dir / PlayerPrefs::kFileName);
@@ -59,7 +59,7 @@ int SaveThatDoesNotFit(const fs::path& dir) {
     if (std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) != before) return 3;
     if (TemporaryFiles(dir) != 0) return 4;
     PlayerPrefs::DeleteKey("big");
-    PlayerPrefs::ResetForTests(dir);
+    PlayerPrefs::UseFolder(dir);
     if (PlayerPrefs::GetString("small") != "kept" || !PlayerPrefs::SaveIfChanged()) return 5;
     return 0;
 }
@@ -73,7 +73,7 @@ int LeftoversFillTheDisk(const fs::path& dir) {
         out.flush();
         if (!out) break;
     }
-    PlayerPrefs::ResetForTests(dir);
+    PlayerPrefs::UseFolder(dir);
     PlayerPrefs::SetString("payload", std::string(64 * 1024, 'p'));
     if (!PlayerPrefs::Save()) return 1;
     return TemporaryFiles(dir) == 0 ? 0 : 2;

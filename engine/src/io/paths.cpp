@@ -21,8 +21,9 @@ struct PathState {
     std::mutex mutex;
     std::filesystem::path persistent;
     std::filesystem::path cache;
-    // The private folder used without a usable home, once decided.
+    // The private folder used without a usable home, once decided, and the temporary folder it is in.
     std::optional<std::filesystem::path> privateRoot;
+    std::filesystem::path privateIn;
 };
 
 PathState& State() {
@@ -54,7 +55,7 @@ std::filesystem::path PrivateRootName() {
 // Decides (once) and makes the private folder; returns it and the line to log (empty when nothing is
 // to be said). Called with the state's lock held; the caller logs after unlocking.
 std::filesystem::path MakePrivateRoot(PathState& s, std::string& notice) {
-    if (s.privateRoot) return *s.privateRoot;
+    if (s.privateRoot && s.privateIn == TempRoot()) return *s.privateRoot;
     std::filesystem::path root = PrivateRootName();
     if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) root.clear();
     if (!root.empty() && !IsPrivateFolder(root)) {
@@ -72,6 +73,7 @@ std::filesystem::path MakePrivateRoot(PathState& s, std::string& notice) {
                  root.string() + "'";
     }
     s.privateRoot = root;
+    s.privateIn = TempRoot();
     return root;
 }
 
@@ -82,7 +84,8 @@ std::filesystem::path Default(PathState& s, const char* xdgVar, const char* home
     if (const char* home = std::getenv("HOME"); Absolute(home))
         return std::filesystem::path(home) / homeSuffix / kAppFolder;
     const std::filesystem::path root =
-        create ? MakePrivateRoot(s, notice) : (s.privateRoot ? *s.privateRoot : PrivateRootName());
+        create ? MakePrivateRoot(s, notice)
+               : (s.privateRoot && s.privateIn == TempRoot() ? *s.privateRoot : PrivateRootName());
     return root / privateName;
 }
 
@@ -148,6 +151,7 @@ void Paths::ResetForTests() {
     State().persistent.clear();
     State().cache.clear();
     State().privateRoot.reset();
+    State().privateIn.clear();
 }
 
 }  // namespace engine

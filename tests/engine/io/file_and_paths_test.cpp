@@ -106,7 +106,8 @@ public:
             else
                 unsetenv(name.c_str());
         }
-        engine::Paths::ResetForTests();
+        engine::Paths::SetPersistentDataPath({});
+        engine::Paths::SetTemporaryCachePath({});
     }
 
 private:
@@ -122,7 +123,6 @@ TEST(Paths, WithoutAUsableHomeTheDataIsKeptInAPrivateFolderAndThatIsSaidOnce) {
         env.Set("HOME", home);
         env.Set("XDG_DATA_HOME", nullptr);
         env.Set("XDG_CACHE_HOME", "relative/cache");  // relative: ignored as well
-        engine::Paths::ResetForTests();
         engine::LogCapture log;
         const std::filesystem::path data = engine::Paths::PersistentDataPath();
         const std::filesystem::path cache = engine::Paths::TemporaryCachePath();
@@ -151,7 +151,6 @@ TEST(Paths, APrivateFolderNameTakenByAnotherFolderIsNotUsed) {
     const std::filesystem::path taken = tmp / ("zundapaint-" + std::to_string(::getuid()));
     std::filesystem::create_directories(taken);
     ::chmod(taken.c_str(), 0777);
-    engine::Paths::ResetForTests();
     engine::LogCapture log;
     const std::filesystem::path data = engine::Paths::PersistentDataPath();
     EXPECT_NE(data.parent_path(), taken);
@@ -168,8 +167,7 @@ TEST(Paths, AWorldWithItsOwnDataFoldersCreatesNothingAtTheDefaultPlaces) {
     env.Set("HOME", home.Path().c_str());
     env.Set("XDG_DATA_HOME", nullptr);
     env.Set("XDG_CACHE_HOME", nullptr);
-    engine::Paths::ResetForTests();
-    engine::PlayerPrefs::ResetForTests();
+    engine::PlayerPrefs::UseFolder();
     {
         engine::WorldConfig config;
         config.persistentDataDir = own / "data";

@@ -20,6 +20,7 @@
 #include "framework/core/Utils.h"
 #include "framework/settings/AudioGroupSettings.h"
 #include "framework/settings/NuvikSettings.h"
+#include "tests/support/next_run.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST_F(SettingsTest, ValuesOutsideTheirSensibleRangeAreLoggedByFieldAndTheDefaul
         std::string json = c.json;
         json.insert(1, R"("first_scene_name": "menu", )");
         sandbox.WriteContent("ProjectSettings.json", json);
-        NuvikSettings::ResetForTests();
+        zp_tests::StartNextRun();
         capture.Clear();
         const auto& s = *NuvikSettings::settings();
         EXPECT_EQ(s.first_scene_name, "menu") << "the rest of the asset is kept";
@@ -189,7 +190,7 @@ TEST_F(SettingsTest, ValuesOutsideTheirSensibleRangeAreLoggedByFieldAndTheDefaul
     // In range: kept.
     sandbox.WriteContent("ProjectSettings.json",
                          R"({"transition_duration": 2.5, "audio_groups": [{"volume_multiplier": 1.5}]})");
-    NuvikSettings::ResetForTests();
+    zp_tests::StartNextRun();
     capture.Clear();
     EXPECT_FLOAT_EQ(NuvikSettings::settings()->transition_duration, 2.5f);
     EXPECT_FLOAT_EQ(NuvikSettings::settings()->audio_groups[0].volume_multiplier, 1.5f);

@@ -12,7 +12,8 @@ namespace engine {
 /// Only absolute values of XDG_DATA_HOME, XDG_CACHE_HOME and HOME count. Without a usable home (HOME
 /// unset, empty or relative) both live in a private folder of this user, "zundapaint-<uid>" in the
 /// system temporary folder, made with mode 0700 (if that name is taken by something that is not this
-/// user's private folder, a fresh private folder is made instead); this is logged once, in one line.
+/// user's private folder, a fresh private folder is made instead); this is logged once (per temporary
+/// folder), in one line.
 /// An override (the app's --data, tests) replaces the default entirely: nothing is created at the
 /// default place while an override is set.
 /// `Application::persistentDataPath()` and `Application::temporaryCachePath()` read these.
