@@ -66,3 +66,50 @@ put("localized_text_xml_fuzz", "russian_entities.xml",
     '<LocalizationText><data><String key="play_btn" text="&#1048;&#1075;&#1088;&#1072;&#1090;&#1100;"/>'
     '<String/></data></LocalizationText>')
 put("localized_text_xml_fuzz", "wrong_root.xml", '<Other><data><String key="a" text="b"/></data></Other>')
+
+# Seeds from the real files of the content pack: the scenes, the build's scene list, the sorting layers.
+content = os.path.join(here, "..", "content")
+
+
+def copy_real(target, relative, name=None):
+    with open(os.path.join(content, relative), "rb") as f:
+        put(target, name or os.path.basename(relative), f.read())
+
+
+for scene in sorted(os.listdir(os.path.join(content, "Scenes"))):
+    copy_real("scene_fuzz", os.path.join("Scenes", scene))
+put("scene_fuzz", "bad.json", '{"objects": [{"name": 5}, {"components": [{"type": "Camera", "fields": 3}]}]}')
+copy_real("build_scenes_fuzz", "BuildScenes.json")
+put("build_scenes_fuzz", "odd.json", '["InitScene", 7, "", "../x", "InitScene", 1e400]')
+copy_real("sorting_layers_fuzz", "SortingLayers.json")
+put("sorting_layers_fuzz", "odd.json", '["UI", "Default", "UI", "", 3, "Back"]')
+
+# Sprite side files: every setting, and near misses.
+put("sprite_side_fuzz", "full.json", json.dumps({"pivot": [0.5, 0], "pixelsPerUnit": 64, "rect": [0, 0, 4, 2],
+    "border": [1, 1, 1, 1], "filterMode": "Point", "wrapMode": "Repeat"}))
+put("sprite_side_fuzz", "odd.json", '{"pixelsPerUnit": -1, "rect": [0, 0, 1e400, 2], "wrapMode": "Sideways"}')
+
+# Store identity: a version text, an alias with referral parts, and an IdentifierIOS record.
+put("const_settings_fuzz", "version.txt", "1.2.10")
+put("const_settings_fuzz", "utm.txt", "com.zeruduruzeve.paint\x00OpenSelf\x00nuvik_referral\x00spring")
+put("const_settings_fuzz", "identifier.json", json.dumps({"bundle": "com.zeruduruzeve.paint", "id": "123456789"}))
+
+# XML: a localized text table and a broken one.
+put("xml_fuzz", "texts.xml", '<?xml version="1.0" encoding="utf-8"?>\n<texts language="English">\n'
+    '  <text name="quit_dialogue">Do you want to quit ?</text>\n  <text name="loading"><![CDATA[Loading <b>]]></text>\n'
+    '</texts>\n')
+put("xml_fuzz", "broken.xml", '<texts><text name="a">x</texts>')
+
+# Base64 and decryption: a cipher text of the tool's test key, and bad Base64.
+put("crypto_fuzz", "cipher.txt", "q3+YzK0FtEx1dGlvGtxLHw==")
+put("crypto_fuzz", "bad.txt", "not base64 ===")
+
+# Time stamps in preferences: bit 63 set and ticks, a plain number, and text.
+put("time_stamp_fuzz", "stamp.txt", str(-(1 << 63) + 638400000000000000))
+put("time_stamp_fuzz", "plain.txt", "638400000000000000")
+put("time_stamp_fuzz", "text.txt", "yesterday")
+
+# The command line: arguments separated by NUL bytes.
+put("command_line_fuzz", "full.txt", "--headless\x00--frames\x0090\x00--screenshot\x00/tmp/x.png\x00--scene\x00Painter"
+    "\x00--size\x00640x480\x00--content\x00content\x00--data\x00/tmp/d")
+put("command_line_fuzz", "bad.txt", "--frames\x00-3\x00--size\x0099999x1\x00--what")

@@ -57,7 +57,9 @@ void ApplicationEventAgent::OnApplicationFocus(bool focused) {
 
 void ApplicationEventAgent::OnApplicationQuit() {
     if (applicationQuit) applicationQuit->Invoke();
-    engine::PlayerPrefs::Save();
+    // Only changes are written: a quit with nothing new does not touch the file (nor fail on a full or
+    // read-only disk).
+    (void)engine::PlayerPrefs::SaveIfChanged();
 }
 
 namespace {

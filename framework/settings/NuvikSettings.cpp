@@ -21,6 +21,7 @@ void NuvikSettings::Init() {
     if (auto file = engine::Resources::Resolve(kResourcePath, endings)) {
         if (auto text = engine::Resources::LoadText(kResourcePath, endings)) {
             engine::JsonUtility::FromJsonOverwrite(std::string_view(*text), *asset, file->string());
+            asset->CheckRanges(file->string());
         }
     }
     settings_ = std::move(asset);

@@ -1,5 +1,10 @@
 #include "framework/settings/NuvikSettingsData.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "engine/log/log.h"
+
 #include "framework/core/ConstSettings.h"
 #include "framework/core/Utils.h"
 #include "framework/settings/NuvikSettings.h"
@@ -49,6 +54,55 @@ void NuvikSettingsData::Fields(engine::JsonMapper& m) {
         "experimental_logic", experimental_logic)("portrait_orientation_only", portrait_orientation_only)(
         "static_awake_initialization", static_awake_initialization)("resized_capture_hotkey", resized_capture_hotkey)(
         "locking_capture_aspects", locking_capture_aspects)("encryption_key", encryption_key);
+}
+
+namespace {
+
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+bool InRange(float v, float max) { return std::isfinite(v) && v >= 0.0f && v <= max; }
+
+}  // namespace
+
+void NuvikSettingsData::CheckRanges(const std::string& source) {
+    const NuvikSettingsData defaults;
+    auto refuse = [&](const std::string& field, const std::string& what, const std::string& fallback) {
+        engine::Debug::LogError(source + ": field '" + field + "' " + what + "; the default " + fallback + " is used");
+    };
+    if (!InRange(transition_duration, kMaxTransitionDuration)) {
+        refuse("transition_duration",
+               "holds " + Number(transition_duration) + " s, outside 0.." + Number(kMaxTransitionDuration) + " s",
+               Number(defaults.transition_duration));
+        transition_duration = defaults.transition_duration;
+    }
+    if (audio_groups.size() > kMaxAudioGroups) {
+        refuse("audio_groups",
+               "lists " + std::to_string(audio_groups.size()) + " groups, more than " + std::to_string(kMaxAudioGroups),
+               "of " + std::to_string(defaults.audio_groups.size()) + " groups");
+        audio_groups = defaults.audio_groups;
+    }
+    for (std::size_t i = 0; i < audio_groups.size(); ++i) {
+        float& v = audio_groups[i].volume_multiplier;
+        if (InRange(v, kMaxVolumeMultiplier)) continue;
+        const float fallback = i < defaults.audio_groups.size() ? defaults.audio_groups[i].volume_multiplier
+                                                                : Audio::AudioGroupSettings().volume_multiplier;
+        refuse("audio_groups[" + std::to_string(i) + "].volume_multiplier",
+               "holds " + Number(v) + ", outside 0.." + Number(kMaxVolumeMultiplier), Number(fallback));
+        v = fallback;
+    }
+    auto languages = [&](const char* field, std::vector<Languages::Language>& list,
+                         const std::vector<Languages::Language>& fallback) {
+        if (list.size() <= kMaxLanguages) return;
+        refuse(field, "lists " + std::to_string(list.size()) + " languages, more than " + std::to_string(kMaxLanguages),
+               "list");
+        list = fallback;
+    };
+    languages("available_languages", available_languages, defaults.available_languages);
+    languages("localized_local_storage", localized_local_storage, defaults.localized_local_storage);
 }
 
 }  // namespace Nuvik

@@ -73,6 +73,17 @@ public:
 
     /// Visits the stored fields (JSON mapping).
     void Fields(engine::JsonMapper& m);
+
+    /// Sensible ranges of the stored values a reader relies on.
+    static constexpr float kMaxTransitionDuration = 10.0f;  ///< seconds; 0 and up
+    static constexpr float kMaxVolumeMultiplier = 10.0f;    ///< 0 and up
+    static constexpr std::size_t kMaxAudioGroups = 64;
+    static constexpr std::size_t kMaxLanguages = 64;
+    /// Puts the default back into every field whose stored value is out of its range (a transition
+    /// duration that is negative, not finite or longer than kMaxTransitionDuration; a group volume
+    /// multiplier outside 0..kMaxVolumeMultiplier; more groups or languages than the limits), each
+    /// logged as an error naming `source` and the field. Called once the asset is read.
+    void CheckRanges(const std::string& source);
 };
 
 namespace Linker {

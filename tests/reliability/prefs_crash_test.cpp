@@ -48,6 +48,13 @@ bool HasCorruptAside(const fs::path& dir) {
     return false;
 }
 
+int TemporaryFiles(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().find(".tmp-") != std::string::npos;
+    return n;
+}
+
 }  // namespace
 
 TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
@@ -71,13 +78,19 @@ TEST(PrefsCrashSafety, KilledWhileSavingLeavesTheLastWholeSave) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself at kill " << i;
+        // Only our kill may end the child: a sanitizer abort or a crash in the save is a failure.
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saving child did not die of the kill at kill " << i << " ("
+            << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                    : "exit code " + std::to_string(WEXITSTATUS(status)))
+            << ")";
 
         engine::LogCapture logs;
         PlayerPrefs::UseFolder(dir);
         const int counter = PlayerPrefs::GetInt("counter", 0);
         ASSERT_FALSE(logs.Contains(engine::LogType::Error, "")) << "loading after kill " << i << " logged an error";
         ASSERT_FALSE(HasCorruptAside(dir)) << "the file was corrupt after kill " << i;
+        ASSERT_EQ(TemporaryFiles(dir), 0) << "the killed save's temporary file outlived the next load, kill " << i;
         ASSERT_GE(counter, last) << "a kill lost an earlier complete save";
         if (counter > 0) {
             ASSERT_EQ(PlayerPrefs::GetString("payload"), PayloadFor(counter)) << "mixed save after kill " << i;

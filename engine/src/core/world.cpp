@@ -12,6 +12,7 @@
 #include "engine/core/startup.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/io/content_file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
@@ -111,15 +112,16 @@ World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this
     else
         Resources::SetContentRoot(config_.contentDir);
     // A world with its own data folders (the app's --data, every test world) points the paths and the
-    // preferences there while it lives, so it never touches the user's real folders.
+    // preferences there while it lives, so it never touches the user's real folders (the previous
+    // settings are kept as they were set, not resolved, which would create the default folders).
     if (!config_.persistentDataDir.empty()) {
-        previousDataDir_ = Paths::PersistentDataPath();
-        previousPrefsDir_ = PlayerPrefs::FilePath().parent_path();
+        previousDataDir_ = Paths::PersistentDataOverride();
+        previousPrefsDir_ = PlayerPrefs::Folder();
         Paths::SetPersistentDataPath(config_.persistentDataDir);
         PlayerPrefs::UseFolder(config_.persistentDataDir);
     }
     if (!config_.temporaryCacheDir.empty()) {
-        previousCacheDir_ = Paths::TemporaryCachePath();
+        previousCacheDir_ = Paths::TemporaryCacheOverride();
         Paths::SetTemporaryCachePath(config_.temporaryCacheDir);
     }
     previous_ = gCurrent;
@@ -839,13 +841,11 @@ void World::InvokeHierarchyCall(Component& c, bool children) {
 const std::vector<std::string>& World::BuildSceneNames() {
     if (buildScenesRead_) return buildScenes_;
     buildScenesRead_ = true;
-    const std::filesystem::path file = config_.contentDir / "BuildScenes.json";
-    std::ifstream in(file);
-    if (!in) {
-        Debug::LogError("Build scene list missing: " + file.string());
-        return buildScenes_;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const ContentFile content = ReadContentFile("BuildScenes.json", config_.contentDir);
+    const std::filesystem::path& file = content.path;
+    if (content.Missing()) Debug::LogError("Build scene list missing: " + file.string());
+    if (!content.Ok()) return buildScenes_;  // a refused file is logged by the reader
+    nlohmann::json j = nlohmann::json::parse(content.bytes, nullptr, false);
     if (j.is_discarded() || !j.is_array()) {
         Debug::LogError(file.string() + ": the build scene list must be a JSON list of scene names");
         return buildScenes_;

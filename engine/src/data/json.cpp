@@ -1,5 +1,8 @@
 #include "engine/data/json.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "engine/log/log.h"
 
 namespace engine {
@@ -78,9 +81,61 @@ void JsonMapper::Error(const std::string& message) {
     if (readOptions_.logErrors) Debug::LogError(text);
 }
 
+namespace {
+
+// The JSON parser refuses a whole text for one number that overflows a double. This pass finds such
+// numbers outside strings and puts a marker object in their place, in one linear scan; the text is
+// copied only when there is one.
+std::optional<std::string> MarkOutOfRangeNumbers(std::string_view text) {
+    std::optional<std::string> out;
+    std::size_t copied = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        std::size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                                     text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string token(text.substr(i, end - i));
+        char* parsedEnd = nullptr;
+        const double v = std::strtod(token.c_str(), &parsedEnd);
+        if (parsedEnd == token.c_str() + token.size() && std::isinf(v)) {
+            if (!out) out.emplace();
+            out->append(text.substr(copied, i - copied));
+            out->append("{\"").append(kOutOfRangeNumberKey).append("\":\"").append(token).append("\"}");
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (out) out->append(text.substr(copied));
+    return out;
+}
+
+}  // namespace
+
+const std::string* OutOfRangeNumber(const nlohmann::json& j) {
+    if (!j.is_object() || j.size() != 1) return nullptr;
+    auto it = j.find(kOutOfRangeNumberKey);
+    if (it == j.end() || !it->is_string()) return nullptr;
+    return &it->get_ref<const std::string&>();
+}
+
 std::optional<nlohmann::json> JsonUtility::Parse(std::string_view text, std::string_view sourceName,
                                                  JsonReadResult* result, bool logErrors) {
     try {
+        if (auto marked = MarkOutOfRangeNumbers(text)) return nlohmann::json::parse(marked->begin(), marked->end());
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
         std::string msg = "JSON parse error in " + std::string(sourceName) + ": " + e.what();
@@ -115,6 +170,10 @@ bool ReadJsonDouble(const nlohmann::json& j, double& v, JsonMapper& m) {
             v = -std::numeric_limits<double>::infinity();
             return true;
         }
+    }
+    if (const std::string* number = OutOfRangeNumber(j)) {
+        m.Error("holds the number " + *number + ", which is out of range");
+        return false;
     }
     m.Mismatch(j, "a number");
     return false;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/io/content_file.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -133,7 +134,14 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
         auto found = Confined(candidate, root, path);
         if (!found) continue;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(*found, ec)) return found;
+        const auto type = std::filesystem::status(*found, ec).type();
+        if (type == std::filesystem::file_type::regular) return found;
+        // A FIFO, socket or device could block a reader for ever; a folder named like a file (with its
+        // ending) is a mistake too. A folder at the bare path may be what the caller asks about.
+        if (!ec && (type != std::filesystem::file_type::directory || !ending.empty())) {
+            Debug::LogError("Resources: refused '" + std::string(path) + "': '" + found->string() +
+                            "' is not a regular file");
+        }
     }
     return std::nullopt;
 }
@@ -145,13 +153,13 @@ bool Resources::Exists(std::string_view path, const std::vector<std::string>& ex
 std::optional<std::string> Resources::LoadText(std::string_view path, const std::vector<std::string>& extensions) {
     auto file = Resolve(path, extensions);
     if (!file) return std::nullopt;
-    return ReadFile(*file);
+    return ReadRegularFile(*file, kMaxContentFileBytes);
 }
 
 std::optional<Bytes> Resources::LoadBytes(std::string_view path, const std::vector<std::string>& extensions) {
     auto file = Resolve(path, extensions);
     if (!file) return std::nullopt;
-    return ReadFileBytes(*file);
+    return ReadRegularFileBytes(*file, kMaxContentFileBytes);
 }
 
 std::vector<std::string> Resources::ListFolder(std::string_view folder, const std::vector<std::string>& extensions,

@@ -1,12 +1,12 @@
 #include "engine/render/font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/io/content_file.h"
+#include "engine/io/file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 
@@ -42,6 +42,12 @@ std::map<std::string, std::shared_ptr<Font>, std::less<>>& Builtins() {
     return fonts;
 }
 
+// The content folder whose built-in font could not be loaded (empty: none).
+std::filesystem::path& FailedRoot() {
+    static std::filesystem::path root;
+    return root;
+}
+
 }  // namespace
 
 Font::Font(Key, std::vector<std::uint8_t> bytes, std::string fontName)
@@ -69,13 +75,14 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> bytes, std:
 }
 
 std::shared_ptr<Font> Font::LoadFromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Font: cannot read \"" + file.string() + "\"");
+    FileReadStatus status = FileReadStatus::Missing;
+    auto bytes = ReadRegularFileBytes(file, kMaxContentFileBytes, &status);
+    if (!bytes) {
+        // A refused file (a folder, a FIFO, too large) is logged by the reader.
+        if (status == FileReadStatus::Missing) Debug::LogError("Font: cannot read \"" + file.string() + "\"");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto font = LoadFromMemory(std::move(bytes), file.filename().string());
+    auto font = LoadFromMemory(std::move(*bytes), file.filename().string());
     if (!font) Debug::LogError("Font: cannot load \"" + file.string() + "\"");
     return font;
 }
@@ -87,14 +94,31 @@ std::shared_ptr<Font> Font::GetBuiltin(std::string_view fontName) {
         Debug::LogError("Font: \"" + std::string(fontName) + "\" is not a built-in font");
         return nullptr;
     }
-    auto font = LoadFromFile(Resources::ContentRoot() / "Fonts" / "DejaVuSans.ttf");
-    if (!font) return nullptr;
+    // A failure is remembered for its content folder, so that a bad font file is reported once, not
+    // for every text.
+    std::filesystem::path& failedIn = FailedRoot();
+    const std::filesystem::path root = Resources::ContentRoot();
+    if (!failedIn.empty() && failedIn == root) return nullptr;
+    ContentFile file = ReadContentFile("Fonts/DejaVuSans.ttf", root);
+    if (file.Missing()) Debug::LogError("Font: cannot read \"" + file.path.string() + "\"");
+    std::shared_ptr<Font> font;
+    if (file.Ok()) {
+        font = LoadFromMemory(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), "DejaVuSans.ttf");
+        if (!font) Debug::LogError("Font: cannot load \"" + file.path.string() + "\"");
+    }
+    if (!font) {
+        failedIn = root;
+        return nullptr;
+    }
     font->name = std::string(fontName);
     fonts.emplace(std::string(fontName), font);
     return font;
 }
 
-void Font::ClearBuiltinCache() { Builtins().clear(); }
+void Font::ClearBuiltinCache() {
+    Builtins().clear();
+    FailedRoot().clear();
+}
 
 TTF_Font* Font::Face(int size, FontStyle style) const {
     size = std::clamp(size, 1, kMaxSize);

@@ -1,11 +1,13 @@
 #include "engine/render/sorting_layer.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/content_file.h"
+#include "engine/io/file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 
@@ -20,6 +22,8 @@ struct Registry {
     bool pinned = false;
     std::filesystem::path loadedFrom;
     std::vector<std::string> names{"Default"};
+    // Position of each name in `names`, so that loading and lookups stay linear in the number of layers.
+    std::unordered_map<std::string, int> index{{"Default", 0}};
     int defaultIndex = 0;
 };
 
@@ -30,28 +34,32 @@ Registry& Reg() {
 
 void Store(std::vector<std::string> names, std::string_view sourceName) {
     std::vector<std::string> clean;
+    std::unordered_map<std::string, int> index;
+    clean.reserve(names.size() + 1);
+    index.reserve(names.size() + 1);
     for (auto& n : names) {
         if (n.empty()) {
             Debug::LogError("SortingLayers: \"" + std::string(sourceName) + "\": an empty layer name is skipped");
             continue;
         }
-        if (std::find(clean.begin(), clean.end(), n) != clean.end()) {
+        if (!index.emplace(n, static_cast<int>(clean.size())).second) {
             Debug::LogError("SortingLayers: \"" + std::string(sourceName) + "\": layer \"" + n +
                             "\" is listed twice; the second is skipped");
             continue;
         }
         clean.push_back(std::move(n));
     }
-    auto it = std::find(clean.begin(), clean.end(), "Default");
-    if (it == clean.end()) {
+    if (index.find("Default") == index.end()) {
         Debug::LogError("SortingLayers: \"" + std::string(sourceName) +
                         "\" has no \"Default\" layer; it is added first");
         clean.insert(clean.begin(), "Default");
-        it = clean.begin();
+        for (auto& [name, position] : index) ++position;
+        index.emplace("Default", 0);
     }
     Registry& r = Reg();
-    r.defaultIndex = static_cast<int>(it - clean.begin());
+    r.defaultIndex = index.at("Default");
     r.names = std::move(clean);
+    r.index = std::move(index);
     r.loaded = true;
 }
 
@@ -103,15 +111,23 @@ bool SortingLayer::LoadFromJson(std::string_view json, std::string_view sourceNa
 }
 
 bool SortingLayer::LoadFromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // The content folder's own file is read confined to that folder; another file (tests, tools) as it is.
+    std::optional<std::string> text;
+    FileReadStatus status = FileReadStatus::Missing;
+    if (file == DefaultFile()) {
+        ContentFile content = ReadContentFile("SortingLayers.json");
+        status = content.status;
+        if (content.Ok()) text = std::move(content.bytes);
+    } else {
+        text = ReadRegularFile(file, kMaxContentFileBytes, &status);
+    }
     bool ok = false;
-    if (!in) {
-        Debug::LogWarning("SortingLayers: cannot read \"" + file.string() + "\"; only \"Default\" exists");
+    if (!text) {
+        if (status == FileReadStatus::Missing)
+            Debug::LogWarning("SortingLayers: cannot read \"" + file.string() + "\"; only \"Default\" exists");
         Store({}, file.string());
     } else {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        ok = LoadFromJson(ss.str(), file.string());
+        ok = LoadFromJson(*text, file.string());
     }
     Registry& r = Reg();
     r.loadedFrom = file;
@@ -131,10 +147,9 @@ std::vector<SortingLayer> SortingLayer::layers() {
 
 std::optional<int> SortingLayer::Find(std::string_view name) {
     Registry& r = Loaded();
-    for (int i = 0; i < static_cast<int>(r.names.size()); ++i) {
-        if (r.names[i] == name) return i - r.defaultIndex;
-    }
-    return std::nullopt;
+    auto it = r.index.find(std::string(name));
+    if (it == r.index.end()) return std::nullopt;
+    return it->second - r.defaultIndex;
 }
 
 int SortingLayer::NameToID(std::string_view name) { return Find(name).value_or(0); }

@@ -1,10 +1,16 @@
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "engine/core/world.h"
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
 
 #include "tests/support/temp_folder.h"
@@ -78,6 +84,104 @@ TEST(Paths, OverridesAreCreatedOnDemandAndResetRestoresTheXdgDefaults) {
         unsetenv("XDG_DATA_HOME");
     engine::Paths::SetPersistentDataPath({});
     engine::Paths::SetTemporaryCachePath({});
+}
+
+// Sets environment variables for one test and puts the old values back.
+class EnvOverride {
+public:
+    void Set(const char* name, const char* value) {
+        if (saved_.find(name) == saved_.end()) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvOverride() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        engine::Paths::SetPersistentDataPath({});
+        engine::Paths::SetTemporaryCachePath({});
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(Paths, WithoutAUsableHomeTheDataIsKeptInAPrivateFolderAndThatIsSaidOnce) {
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? std::string("HOME=\"") + home + "\"" : std::string("no HOME"));
+        EnvOverride env;
+        TempFolder tmp;
+        env.Set("TMPDIR", tmp.Path().c_str());
+        env.Set("HOME", home);
+        env.Set("XDG_DATA_HOME", nullptr);
+        env.Set("XDG_CACHE_HOME", "relative/cache");  // relative: ignored as well
+        engine::LogCapture log;
+        const std::filesystem::path data = engine::Paths::PersistentDataPath();
+        const std::filesystem::path cache = engine::Paths::TemporaryCachePath();
+        EXPECT_EQ(engine::Paths::PersistentDataPath(), data.string());
+        EXPECT_EQ(data.parent_path(), cache.parent_path());
+        EXPECT_NE(data, cache);
+        EXPECT_TRUE(std::filesystem::is_directory(data));
+        struct stat st {};
+        ASSERT_EQ(::lstat(data.parent_path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder is open to other users";
+        EXPECT_EQ(data.parent_path().parent_path(), tmp.Path());
+        EXPECT_EQ(log.Entries().size(), 1u);
+        EXPECT_TRUE(log.Contains(data.parent_path().string()));
+    }
+}
+
+TEST(Paths, APrivateFolderNameTakenByAnotherFolderIsNotUsed) {
+    EnvOverride env;
+    env.Set("HOME", "");
+    env.Set("XDG_DATA_HOME", nullptr);
+    TempFolder tmp;
+    env.Set("TMPDIR", tmp.Path().c_str());
+    // Someone made the expected name open to everyone (another user could have made it).
+    const std::filesystem::path taken = tmp / ("zundapaint-" + std::to_string(::getuid()));
+    std::filesystem::create_directories(taken);
+    ::chmod(taken.c_str(), 0777);
+    engine::LogCapture log;
+    const std::filesystem::path data = engine::Paths::PersistentDataPath();
+    EXPECT_NE(data.parent_path(), taken);
+    struct stat st {};
+    ASSERT_EQ(::lstat(data.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+}
+
+TEST(Paths, AWorldWithItsOwnDataFoldersCreatesNothingAtTheDefaultPlaces) {
+    TempFolder home;
+    TempFolder own;
+    EnvOverride env;
+    env.Set("HOME", home.Path().c_str());
+    env.Set("XDG_DATA_HOME", nullptr);
+    env.Set("XDG_CACHE_HOME", nullptr);
+    engine::PlayerPrefs::UseFolder();
+    {
+        engine::WorldConfig config;
+        config.persistentDataDir = own / "data";
+        config.temporaryCacheDir = own / "cache";
+        engine::World world(config);
+        engine::PlayerPrefs::SetInt("a", 1);
+        EXPECT_TRUE(engine::PlayerPrefs::Save());
+        EXPECT_TRUE(std::filesystem::exists(own / "data" / engine::PlayerPrefs::kFileName));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path())) << "something was made under HOME";
+    // The defaults are back, still not made until used.
+    EXPECT_EQ(engine::Paths::PersistentDataFolder(), (home / ".local/share/zundapaint").string());
+    EXPECT_TRUE(engine::PlayerPrefs::Folder().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
 }
 
 }  // namespace

@@ -48,11 +48,24 @@ TEST_F(ApplicationAgentsTest, PauseFocusAndQuitReachTheirSubscribersAndPausingOr
     EXPECT_EQ(PlayerPrefs::SaveCount(), saves + 1);  // resuming writes nothing
     Application::NotifyFocus(false);
     Application::NotifyFocus(true);
+    PlayerPrefs::SetInt("level", 4);
     Application::NotifyQuitting();
     EXPECT_EQ(PlayerPrefs::SaveCount(), saves + 2);
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
     // The quit handlers run before the save.
     EXPECT_EQ(r.got, (std::vector<std::string>{"pause", "resume", "blur", "focus",
                                                "quit saves=" + std::to_string(saves + 1)}));
+}
+
+TEST_F(ApplicationAgentsTest, QuittingWithNothingChangedWritesNoPreferences) {
+    Recorder r;
+    ApplicationEventAgent::OnQuit += ApplicationEventAgent::QuitHandler::Bind<&Recorder::Quit>(&r);
+    PlayerPrefs::SetInt("level", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const auto saves = PlayerPrefs::SaveCount();
+    Application::NotifyQuitting();
+    EXPECT_EQ(r.got, (std::vector<std::string>{"quit saves=" + std::to_string(saves)}));
+    EXPECT_EQ(PlayerPrefs::SaveCount(), saves);
 }
 
 TEST_F(ApplicationAgentsTest, RemovingAHandlerStopsItsCalls) {

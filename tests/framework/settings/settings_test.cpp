@@ -1,8 +1,15 @@
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/startup.h"
 #include "engine/data/json.h"
@@ -13,6 +20,7 @@
 #include "framework/core/Utils.h"
 #include "framework/settings/AudioGroupSettings.h"
 #include "framework/settings/NuvikSettings.h"
+#include "tests/support/next_run.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -145,6 +153,62 @@ TEST_F(SettingsTest, AFieldOfTheWrongTypeIsLoggedNamingItAndKeepsItsDefault) {
     EXPECT_TRUE(capture.Contains(engine::LogType::Error, "transition_duration"));
     EXPECT_TRUE(capture.Contains(engine::LogType::Error, "available_languages"));
     EXPECT_TRUE(capture.Contains(engine::LogType::Error, "popul_notify_style"));
+}
+
+TEST_F(SettingsTest, ValuesOutsideTheirSensibleRangeAreLoggedByFieldAndTheDefaultIsUsed) {
+    struct Case {
+        std::string json;
+        std::string field;
+    };
+    const Case cases[] = {
+        {R"({"transition_duration": 1e38})", "transition_duration"},
+        {R"({"transition_duration": -2})", "transition_duration"},
+        {R"({"transition_duration": "NaN"})", "transition_duration"},
+        {R"({"transition_duration": 1e400})", "transition_duration"},
+        {R"({"transition_duration": 1e300})", "transition_duration"},
+        {R"({"audio_groups": [{}, {"volume_multiplier": 1e30}, {}]})", "audio_groups[1].volume_multiplier"},
+        {R"({"audio_groups": [{"volume_multiplier": -1}]})", "audio_groups[0].volume_multiplier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        // The case's field is one of a larger asset.
+        std::string json = c.json;
+        json.insert(1, R"("first_scene_name": "menu", )");
+        sandbox.WriteContent("ProjectSettings.json", json);
+        zp_tests::StartNextRun();
+        capture.Clear();
+        const auto& s = *NuvikSettings::settings();
+        EXPECT_EQ(s.first_scene_name, "menu") << "the rest of the asset is kept";
+        EXPECT_FLOAT_EQ(s.transition_duration, 0.5f);
+        for (std::size_t i = 0; i < s.audio_groups.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(s.audio_groups[i].volume_multiplier));
+            EXPECT_LE(s.audio_groups[i].volume_multiplier, NuvikSettingsData::kMaxVolumeMultiplier);
+            EXPECT_GE(s.audio_groups[i].volume_multiplier, 0.0f);
+        }
+        EXPECT_EQ(capture.Count(engine::LogType::Error, "'" + c.field + "'"), 1);
+    }
+    // In range: kept.
+    sandbox.WriteContent("ProjectSettings.json",
+                         R"({"transition_duration": 2.5, "audio_groups": [{"volume_multiplier": 1.5}]})");
+    zp_tests::StartNextRun();
+    capture.Clear();
+    EXPECT_FLOAT_EQ(NuvikSettings::settings()->transition_duration, 2.5f);
+    EXPECT_FLOAT_EQ(NuvikSettings::settings()->audio_groups[0].volume_multiplier, 1.5f);
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(SettingsTest, AFifoAtTheAssetIsRefusedWithoutWaitingAndTheDefaultsApply) {
+    const std::filesystem::path file = sandbox.content() / "ProjectSettings.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    auto done = std::async(std::launch::async, [] { return NuvikSettings::settings()->first_scene_name; });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);  // ends the blocked read
+        if (fd >= 0) ::close(fd);
+        done.wait();
+        FAIL() << "loading the settings waited for a writer of the FIFO";
+    }
+    EXPECT_EQ(done.get(), "MainMenu");
+    EXPECT_TRUE(capture.Contains(engine::LogType::Error, file.string()));
 }
 
 TEST_F(SettingsTest, AnAssetThatIsNotAnObjectGivesTheDefaults) {

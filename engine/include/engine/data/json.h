@@ -48,6 +48,13 @@ struct JsonReadResult {
 
 class JsonMapper;
 
+/// The key of the object that JsonUtility::Parse puts in place of a number too large for a double
+/// ("1e400"): {"$outOfRangeNumber": "1e400"}. Such a number no longer fails the whole text; readers
+/// refuse that one value, naming its field or key, and keep the rest.
+inline constexpr const char* kOutOfRangeNumberKey = "$outOfRangeNumber";
+/// The text of a number that Parse marked as out of range, or null for any other value.
+const std::string* OutOfRangeNumber(const nlohmann::json& j);
+
 /// Converts one C++ type to and from JSON. Specialize it for a custom type:
 /// `static bool Read(const nlohmann::json&, T&, JsonMapper&)` returns false (after calling
 /// `JsonMapper::Mismatch`) when the JSON value does not fit, and then leaves the value unchanged;
@@ -194,7 +201,8 @@ private:
 class JsonUtility {
 public:
     /// Parses JSON text; on failure logs "JSON parse error in <source>: <reason>" (unless disabled) and
-    /// returns nullopt.
+    /// returns nullopt. A number too large for a double is read as an out-of-range marker (see
+    /// kOutOfRangeNumberKey) instead of failing the whole text.
     static std::optional<nlohmann::json> Parse(std::string_view text, std::string_view sourceName,
                                                JsonReadResult* result = nullptr, bool logErrors = true);
     /// Serializes without throwing: invalid UTF-8 in texts is replaced by U+FFFD. `indent` < 0 gives
@@ -305,6 +313,10 @@ struct JsonConverter<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_
                 return true;
             }
         }
+        if (const std::string* number = OutOfRangeNumber(j)) {
+            m.Error("holds the number " + *number + ", which is out of range");
+            return false;
+        }
         m.Mismatch(j, "an integer");
         return false;
     }
@@ -327,6 +339,11 @@ struct JsonConverter<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const nlohmann::json& j, T& v, JsonMapper& m) {
         double d = 0;
         if (!detail::ReadJsonDouble(j, d, m)) return false;
+        // A finite number too large for the field's type would turn into an infinity.
+        if (std::isfinite(d) && !std::isfinite(static_cast<T>(d))) {
+            m.Error("holds the number " + j.dump() + ", which is out of range");
+            return false;
+        }
         v = static_cast<T>(d);
         return true;
     }

@@ -38,7 +38,9 @@ public:
                                                         const std::vector<std::string>& extensions);
     static bool Exists(std::string_view path, const std::vector<std::string>& extensions);
 
-    /// The whole file as text / bytes; nullopt when refused, missing or unreadable (the last logged).
+    /// The whole file as text / bytes; nullopt when refused, missing or unreadable (the last logged). Files
+    /// are read as ReadContentFile reads them: regular files of at most kMaxContentFileBytes only; a FIFO,
+    /// socket or device at the path is refused (logged) rather than opened.
     static std::optional<std::string> LoadText(std::string_view path,
                                                const std::vector<std::string>& extensions = TextExtensions());
     static std::optional<Bytes> LoadBytes(std::string_view path, const std::vector<std::string>& extensions);

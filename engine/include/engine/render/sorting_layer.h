@@ -18,8 +18,10 @@ namespace engine {
 /// The registry loads the content folder's file on first use, and again when the content folder
 /// changes (a new world with another content folder), unless SetLayerNames, LoadFromJson or
 /// LoadFromFile of another file pinned it (UseContentFolder un-pins it). A malformed file
-/// is a logged error naming the file (a missing one a warning); the registry then holds what could be
-/// read (at least "Default").
+/// is a logged error naming the file (a missing one a warning), and so is a file that is not a regular
+/// file, is too large or leads outside the content folder (see ReadContentFile); the registry then holds
+/// what could be read (at least "Default"). Loading and lookups by name take time linear in the number
+/// of layers.
 /// @warning Main thread only.
 struct SortingLayer {
     int id = 0;
