@@ -41,7 +41,11 @@ namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+// The first Ctrl-C ends the run at the next frame (saving as usual); a second one ends it at once.
+extern "C" void OnStopSignal(int signal) {
+    gStopSignal = signal;
+    std::signal(signal, SIG_DFL);
+}
 
 // One line of the executable itself (not of the game's log), on stderr.
 void Say(const std::string& line) { std::fprintf(stderr, "zundapaint: %s\n", line.c_str()); }
@@ -155,7 +159,12 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     // A still picture is not drawn again: an idle window leaves the processor alone.
-    if (window) device = std::make_unique<FrameSkipper>(std::move(device));
+    FrameSkipper* skipper = nullptr;
+    if (window) {
+        auto skipping = std::make_unique<FrameSkipper>(std::move(device));
+        skipper = skipping.get();
+        device = std::move(skipping);
+    }
 
     if (options.headless) {
         // A window gets these as a quit event from SDL; a headless run stops at the next frame.
@@ -225,6 +234,9 @@ int main(int argc, char** argv) {
             }
         }
         errors.Stop();
+        if (skipper != nullptr)
+            engine::Debug::Log("Window frames: " + std::to_string(skipper->framesDrawn()) + " drawn, " +
+                               std::to_string(skipper->framesSkipped()) + " unchanged and left out");
 
         engine::Application::NotifyQuitting();
         if (errors.count() > 0)

@@ -1,6 +1,7 @@
 // Runs the game's executable the way scripts, testers and users do: headless for a number of frames,
 // with good and bad command lines, folders and files, and reads what it printed, wrote and returned.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,23 @@ TEST_F(Executable, HeadlessWithoutFramesSaysOnceThatItRunsUntilQuitAndStopsClean
     EXPECT_EQ(run.LinesWith("runs until quit"), 1) << run.output;
     // With a number of frames nothing is said.
     EXPECT_FALSE(Run("--headless --frames 2").Has("until quit"));
+}
+
+TEST_F(Executable, AWindowShowingAStillPictureLeavesOutTheUnchangedFrames) {
+    // A real window over SDL's display-less driver, drawn in software, quit by SIGTERM after 4 s.
+    const CommandRun run = RunShell("SDL_VIDEODRIVER=dummy " + Game() + " --data " + Quote(dir / "home") +
+                                    " & pid=$!; sleep 4; kill -TERM $pid; wait $pid");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    long drawn = -1, skipped = -1;
+    for (const auto& line : run.Lines()) {
+        if (line.find("Window frames: ") != std::string::npos)
+            std::sscanf(line.c_str() + line.find("Window frames: "), "Window frames: %ld drawn, %ld", &drawn, &skipped);
+    }
+    ASSERT_GE(drawn, 1) << run.output;
+    // The first scene is still once the fades of the start (about a second) are over; a still picture
+    // is drawn again only twice a second.
+    EXPECT_GT(skipped, drawn) << run.output;
+    EXPECT_LT(drawn + skipped, 4 * 60 + 10) << "the loop keeps to about 60 frames a second: " << run.output;
 }
 
 // ctest names a value-parameterised test by its printed value: values gtest can only print as raw

@@ -129,4 +129,18 @@ TEST_F(Scripts, RunStartsTheGameInTheCallersFolderWithItsArgumentsUnchanged) {
     EXPECT_TRUE(run.Has("args: --headless --frames 3 --screenshot shot.png")) << run.output;
 }
 
+TEST(GitIgnore, CoversBuildTreesAndScreenshotsButNotTheContent) {
+    const fs::path source = apptest::SourceRoot();
+    if (!fs::exists(source / ".git")) GTEST_SKIP() << "not a git checkout: " << source;
+    auto ignored = [&](const std::string& path) {
+        return RunShell("git -C " + Quote(source) + " check-ignore -q --no-index " + Quote(path)).exitCode == 0;
+    };
+    for (const char* path : {"build/x.o", "build-asan/x.o", "build-bench/results.json", "build-fuzz/build.log",
+                             "build-mine/x", "shot.png", "Testing/Temporary/LastTest.log"})
+        EXPECT_TRUE(ignored(path)) << path;
+    for (const char* path :
+         {"content/Fonts/DejaVuSans.ttf", "content/Scenes/Painter.json", "tests/data/page.png", "scripts/build"})
+        EXPECT_FALSE(ignored(path)) << path;
+}
+
 }  // namespace
