@@ -104,6 +104,18 @@ TEST_F(Executable, HelpNamesEveryOptionAndTheExitCodes) {
     }
 }
 
+TEST_F(Executable, TheReadmeShowsTheHelpTextAsItIs) {
+    std::ifstream in(apptest::SourceRoot() / "README.md");
+    const std::string readme(std::istreambuf_iterator<char>(in), {});
+    const auto intro = readme.find("`zundapaint --help` prints:");
+    ASSERT_NE(intro, std::string::npos);
+    const auto start = readme.find("```\n", intro);
+    ASSERT_NE(start, std::string::npos);
+    const auto end = readme.find("```", start + 4);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(readme.substr(start + 4, end - start - 4), RunShell(Game() + " --help").output);
+}
+
 TEST_F(Executable, AnUnknownSceneNameIsRefusedAtOnceWithTheBuildsScenesAndTheClosestName) {
     struct Case {
         const char* given;
