@@ -20,7 +20,12 @@ void RegisterGameTypes() {
 }
 
 void GameBoot::AfterFrame() {
-    if (done_ || requested_.empty()) return;
+    if (reached_) return;
+    if (engine::SceneManager::GetActiveScene().name() == requested_) {
+        reached_ = true;
+        return;
+    }
+    if (done_) return;
     // The boot scene hands over to the first scene through the loader; wait for that to finish.
     if (Nuvik::SceneManagement::SceneLoaderBase::IsLoadingLevel()) return;
     // ... and for the screen to uncover, so the next change does not cut the fade short.

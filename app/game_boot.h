@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 /// Registers every component type of the game's own libraries with the engine's type registry, so
 /// scenes and templates can name them. Idempotent.
@@ -12,12 +13,18 @@ class GameBoot {
 public:
     static constexpr const char* kBootScene = "InitScene";
 
-    explicit GameBoot(std::string requestedScene) : requested_(std::move(requestedScene)) {}
+    explicit GameBoot(std::string requestedScene)
+        : requested_(std::move(requestedScene)), reached_(requested_.empty()) {}
     /// Called after every frame: asks for the requested scene once the boot sequence has left the
-    /// boot scene and no scene change is running.
+    /// boot scene and no scene change is running, and notes when it has become the active scene.
     void AfterFrame();
+
+    /// Whether the requested scene has been the active scene (true when none was requested).
+    bool reached() const { return reached_; }
+    const std::string& requested() const { return requested_; }
 
 private:
     std::string requested_;
     bool done_ = false;
+    bool reached_ = false;
 };

@@ -1,6 +1,10 @@
 // The game's executable: a window over SDL2, or headless for scripted runs and screenshots.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,32 +22,67 @@
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
+#include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/window.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
 
+#include "app/data_folders.h"
+#include "app/frame_skipper.h"
 #include "app/game_boot.h"
 #include "app/options.h"
 
 namespace {
 
-bool WriteScreenshot(engine::RenderDevice& device, const std::string& file) {
+volatile std::sig_atomic_t gStopSignal = 0;
+
+// The first Ctrl-C ends the run at the next frame (saving as usual); a second one ends it at once.
+extern "C" void OnStopSignal(int signal) {
+    gStopSignal = signal;
+    std::signal(signal, SIG_DFL);
+}
+
+// One line of the executable itself (not of the game's log), on stderr.
+void Say(const std::string& line) { std::fprintf(stderr, "zundapaint: %s\n", line.c_str()); }
+
+bool WriteScreenshot(engine::RenderDevice& device, const std::filesystem::path& file) {
     const auto size = device.OutputSize();
     engine::Bitmap image = device.ReadPixels(engine::RectInt{0, 0, size.x, size.y});
     engine::Texture2D texture(image.width, image.height);
     texture.SetPixels32(image.pixels);
     const auto png = engine::ImageConversion::EncodeToPNG(texture);
-    if (png.empty() || !engine::WriteFileAtomic(file, png)) {
-        engine::Debug::LogError("Screenshot could not be written to " + file);
-        return false;
-    }
-    engine::Debug::Log("Screenshot written to " + file);
+    if (png.empty() || !engine::WriteFileAtomic(file, png)) return false;
+    engine::Debug::Log("Screenshot written to " + file.string());
     return true;
 }
+
+// Counts the errors and exceptions logged while it lives.
+class ErrorCounter {
+public:
+    ErrorCounter()
+        : id_(engine::Debug::AddListener([this](const engine::LogEntry& e) {
+              if (e.type == engine::LogType::Error || e.type == engine::LogType::Assert ||
+                  e.type == engine::LogType::Exception)
+                  ++count_;
+          })) {}
+    ~ErrorCounter() { Stop(); }
+    ErrorCounter(const ErrorCounter&) = delete;
+    ErrorCounter& operator=(const ErrorCounter&) = delete;
+    void Stop() {
+        if (id_ != 0) engine::Debug::RemoveListener(id_);
+        id_ = 0;
+    }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    int id_ = 0;
+};
 
 }  // namespace
 
@@ -52,25 +91,49 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto error = ParseAppOptions(args, options)) {
         std::fprintf(stderr, "zundapaint: %s\n%s", error->c_str(), AppUsage().c_str());
-        return 2;
+        return kExitUsage;
     }
     if (options.showHelp) {
         std::fputs(AppUsage().c_str(), stdout);
-        return 0;
+        return kExitOk;
     }
+
+    // Everything the command line names is checked before anything runs.
+    std::filesystem::path screenshot;
+    if (!options.screenshot.empty()) {
+        if (auto error = CheckScreenshotPath(options.screenshot, screenshot)) {
+            Say(*error);
+            return kExitUsage;
+        }
+    }
+    const std::filesystem::path content =
+        options.contentDir.empty() ? engine::Resources::ContentRoot() : std::filesystem::path(options.contentDir);
+    if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
+        Say("no content folder at " + std::filesystem::absolute(content).string() +
+            (options.contentDir.empty() ? " (--content DIR names another)" : ""));
+        return kExitFailed;
+    }
+    DataFolders folders;
+    if (auto error = PrepareDataFolders(options.dataDir, folders)) {
+        Say(*error + (options.dataDir.empty() ? " (--data DIR names another)" : ""));
+        return kExitFailed;
+    }
+    if (!folders.notice.empty()) Say(folders.notice);
+    // Set before anything asks for them, so the defaults under the home folder are never made.
+    engine::Paths::SetPersistentDataPath(folders.data);
+    engine::Paths::SetTemporaryCachePath(folders.cache);
 
     if (options.headless) {
         // The software surface needs no display.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (options.frames == 0) Say("--headless without --frames runs until quit (Ctrl-C ends it)");
     }
 
     engine::WorldConfig config;
-    if (!options.contentDir.empty()) config.contentDir = options.contentDir;
-    if (!options.dataDir.empty()) {
-        config.persistentDataDir = std::filesystem::path(options.dataDir) / "data";
-        config.temporaryCacheDir = std::filesystem::path(options.dataDir) / "cache";
-    }
+    config.contentDir = content;
+    config.persistentDataDir = folders.data;
+    config.temporaryCacheDir = folders.cache;
 
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::RenderDevice> device;
@@ -85,7 +148,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "zundapaint: no display could be opened; run headless instead: "
                          "zundapaint --headless --frames 300\n");
-            return 1;
+            return kExitFailed;
         }
         device = engine::SdlRenderDevice::ForWindow(window->native());
         // Sounds go to the sound card; without one the game logs that once and plays silently.
@@ -93,14 +156,45 @@ int main(int argc, char** argv) {
     }
     if (!device) {
         std::fprintf(stderr, "zundapaint: no renderer could be created\n");
-        return 1;
+        return kExitFailed;
+    }
+    // A still picture is not drawn again: an idle window leaves the processor alone.
+    FrameSkipper* skipper = nullptr;
+    if (window) {
+        auto skipping = std::make_unique<FrameSkipper>(std::move(device));
+        skipper = skipping.get();
+        device = std::move(skipping);
     }
 
-    int exitCode = 0;
-    {
+    if (options.headless) {
+        // A window gets these as a quit event from SDL; a headless run stops at the next frame.
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+    }
+
+    int exitCode = kExitOk;
+    auto fail = [&exitCode](const std::string& line) {
+        Say(line);
+        exitCode = kExitFailed;
+    };
+    try {
+        ErrorCounter errors;
         engine::World world(config);
         engine::RegisterEngineTypes();
         RegisterGameTypes();
+        if (!options.scene.empty()) {
+            const auto names = engine::SceneManager::BuildSceneNames();
+            if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+                Say(UnknownSceneMessage(options.scene, names));
+                return kExitUsage;
+            }
+            if (!engine::SceneManager::CanLoad(options.scene)) {
+                Say("--scene " + options.scene + ": the scene is in the build list but its file is missing");
+                return kExitFailed;
+            }
+        }
+        for (const auto& [key, value] : options.prefs) engine::PlayerPrefs::SetString(key, value);
+
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);
         if (window) {
@@ -115,31 +209,54 @@ int main(int argc, char** argv) {
         GameBoot boot(options.scene);
         world.Boot(GameBoot::kBootScene);
 
+        // Runs with a window, and headless runs until quit, keep to real time; headless runs of a
+        // number of frames go as fast as they can.
+        const bool paced = !options.headless || options.frames == 0;
         const double fixedDelta = 1.0 / 60.0;
+        const auto budget = std::chrono::microseconds(16667);
         auto last = std::chrono::steady_clock::now();
-        for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        int frame = 0;
+        for (; options.frames == 0 || frame < options.frames; ++frame) {
             if (window && !window->PumpEvents()) break;
-            if (engine::Application::IsQuitRequested()) break;
+            if (gStopSignal != 0 || engine::Application::IsQuitRequested()) break;
             double delta = fixedDelta;
+            const auto start = std::chrono::steady_clock::now();
             if (!options.headless) {
-                const auto now = std::chrono::steady_clock::now();
-                delta = std::chrono::duration<double>(now - last).count();
-                last = now;
+                delta = std::chrono::duration<double>(start - last).count();
+                last = start;
             }
             world.Step(delta);
             boot.AfterFrame();
-            if (!options.headless) {
-                // Cap at about 60 frames a second when vsync is off.
-                const auto spent = std::chrono::steady_clock::now() - last;
-                const auto budget = std::chrono::microseconds(16600);
+            if (paced) {
+                // Waits out the rest of the frame's time (a dropped still frame leaves most of it).
+                const auto spent = std::chrono::steady_clock::now() - start;
                 if (spent < budget) std::this_thread::sleep_for(budget - spent);
             }
         }
+        errors.Stop();
+        if (skipper != nullptr)
+            engine::Debug::Log("Window frames: " + std::to_string(skipper->framesDrawn()) + " drawn, " +
+                               std::to_string(skipper->framesSkipped()) + " unchanged and left out");
+
         engine::Application::NotifyQuitting();
-        engine::PlayerPrefs::Save();
-        if (!options.screenshot.empty() && !WriteScreenshot(*device, options.screenshot)) exitCode = 1;
-        if (engine::Application::IsQuitRequested()) exitCode = engine::Application::QuitExitCode();
+        if (errors.count() > 0)
+            fail(std::to_string(errors.count()) + (errors.count() == 1 ? " error was" : " errors were") +
+                 " logged during the run (see above)");
+        if (!boot.reached())
+            fail("the run ended after " + std::to_string(frame) + " frames, before the scene " + boot.requested() +
+                 " was reached");
+        // The quit saved what had changed; what is still unsaved failed to save (and was logged).
+        if (engine::PlayerPrefs::HasUnsavedChanges())
+            fail("the preferences could not be saved to " + engine::PlayerPrefs::FilePath().string());
+        if (!screenshot.empty() && !WriteScreenshot(*device, screenshot))
+            fail("the picture could not be written to " + screenshot.string());
+        if (engine::Application::IsQuitRequested() && engine::Application::QuitExitCode() != 0)
+            exitCode = engine::Application::QuitExitCode();
         renderSystem.Detach();
+    } catch (...) {
+        const auto info = engine::ExceptionInfo::From(std::current_exception());
+        Say("stopped by an error: " + info.typeName + ": " + info.message);
+        return kExitFailed;
     }
     return exitCode;
 }

@@ -1,22 +1,58 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <system_error>
 
 namespace {
+
 bool ParseInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
 
 std::string AppUsage() {
-    return "Usage: zundapaint [--headless] [--frames N] [--screenshot FILE.png] [--scene NAME]\n"
-           "                  [--size WIDTHxHEIGHT] [--content DIR] [--data DIR]\n"
-           "  --headless        run without a window (software drawing); use with --frames\n"
-           "  --frames N        quit after N frames\n"
-           "  --screenshot F    write the last frame as a PNG file\n"
-           "  --scene NAME      switch to the scene NAME after start\n";
+    return "Usage: zundapaint [OPTION...]\n"
+           "  --headless          run without a window, drawing in software (for scripts and tests);\n"
+           "                      without --frames it runs until quit (Ctrl-C)\n"
+           "  --frames N          quit after N frames (headless runs of N frames go as fast as they can)\n"
+           "  --scene NAME        switch to the scene NAME once the first scene is shown\n"
+           "  --screenshot FILE   write the last frame to FILE at the end (a name ending in .png, in a\n"
+           "                      folder that exists; relative to the current folder); headless\n"
+           "                      without --frames: after one frame\n"
+           "  --size WxH          window or picture size in pixels (16 to 8192 each; default 1280x720)\n"
+           "  --content DIR       content folder (default: the content folder of the source tree)\n"
+           "  --data DIR          keep preferences and caches in DIR/data and DIR/cache, touching\n"
+           "                      nothing else (default: ~/.local/share/zundapaint, ~/.cache/zundapaint)\n"
+           "  --pref KEY=VALUE    set the text preference KEY to VALUE before the first scene (for\n"
+           "                      testers and scripted runs; kept like any other preference)\n"
+           "  -h, --help          show this text\n"
+           "Exit codes: 0 success; 1 the run failed (an error was logged, the preferences or the picture\n"
+           "were not written, the scene was not reached, a folder is missing); 2 wrong command line.\n";
 }
 
 std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args, AppOptions& out) {
@@ -35,13 +71,17 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
         } else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, out.frames) || out.frames < 0) return "--frames needs a whole number >= 0";
         } else if (a == "--screenshot") {
-            if (!value(out.screenshot)) return "--screenshot needs a file name";
+            if (!value(out.screenshot) || out.screenshot.empty()) return "--screenshot needs a file name";
         } else if (a == "--scene") {
-            if (!value(out.scene)) return "--scene needs a scene name";
+            if (!value(out.scene) || out.scene.empty()) return "--scene needs a scene name";
         } else if (a == "--content") {
-            if (!value(out.contentDir)) return "--content needs a folder";
+            if (!value(out.contentDir) || out.contentDir.empty()) return "--content needs a folder";
         } else if (a == "--data") {
-            if (!value(out.dataDir)) return "--data needs a folder";
+            if (!value(out.dataDir) || out.dataDir.empty()) return "--data needs a folder";
+        } else if (a == "--pref") {
+            const auto eq = value(v) ? v.find('=') : std::string::npos;
+            if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE";
+            out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--size") {
             if (!value(v)) return "--size needs WIDTHxHEIGHT";
             const auto x = v.find('x');
@@ -55,4 +95,44 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
     }
     if (!out.screenshot.empty() && out.frames == 0 && out.headless) out.frames = 1;
     return std::nullopt;
+}
+
+std::optional<std::string> CheckScreenshotPath(const std::string& given, std::filesystem::path& resolved) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(given), ec);
+    if (ec) return "--screenshot " + given + ": " + ec.message();
+    const std::string name = file.filename().string();
+    if (name.size() <= 4 || Lower(name.substr(name.size() - 4)) != ".png")
+        return "--screenshot " + given + ": the file name must end in .png";
+    const std::filesystem::path folder = file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        return "--screenshot " + given + ": there is no folder " + folder.string();
+    if (std::filesystem::is_directory(file, ec)) return "--screenshot " + given + ": that is a folder";
+    resolved = file;
+    return std::nullopt;
+}
+
+std::string ClosestName(const std::string& name, const std::vector<std::string>& names) {
+    const std::string lower = Lower(name);
+    for (const auto& n : names) {
+        if (Lower(n) == lower) return n;
+    }
+    std::string best;
+    std::size_t bestDistance = 0;
+    for (const auto& n : names) {
+        const std::size_t d = EditDistance(lower, Lower(n));
+        if (best.empty() || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::string UnknownSceneMessage(const std::string& name, const std::vector<std::string>& names) {
+    if (names.empty()) return "--scene " + name + ": this build lists no scenes";
+    std::string list;
+    for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    return "--scene " + name + ": no such scene in this build (did you mean " + ClosestName(name, names) +
+           "?); the scenes are: " + list;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// What the command line of the game asks for.
@@ -16,12 +18,36 @@ struct AppOptions {
     /// Overrides of the content and data folders.
     std::string contentDir;
     std::string dataDir;
+    /// Text preferences set before the first scene (--pref KEY=VALUE), in order.
+    std::vector<std::pair<std::string, std::string>> prefs;
     int width = 1280;
     int height = 720;
     bool showHelp = false;
 };
 
+/// Exit codes of the executable.
+enum AppExit : int {
+    kExitOk = 0,
+    /// The run failed: errors were logged, the preferences or the picture were not written, the
+    /// requested scene was not reached, or a folder it needs is missing or unusable.
+    kExitFailed = 1,
+    /// The command line is wrong (nothing was run).
+    kExitUsage = 2,
+};
+
 /// Parses the arguments; an error text when they are wrong.
 std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args, AppOptions& out);
-/// The usage text.
+/// The usage text (the --help output).
 std::string AppUsage();
+
+/// Checks a screenshot file name: relative names count from the current working folder, the name
+/// must end in ".png" and its folder must exist. Sets `resolved` to the absolute file; an error text
+/// otherwise.
+std::optional<std::string> CheckScreenshotPath(const std::string& given, std::filesystem::path& resolved);
+
+/// The name of `names` closest to `name`: the same name in other letter case first, else the one
+/// fewest single-letter edits away (letter case ignored; the first of equals). Empty when `names` is.
+std::string ClosestName(const std::string& name, const std::vector<std::string>& names);
+
+/// The one line for a --scene name that is not in the build: the scenes there and the closest one.
+std::string UnknownSceneMessage(const std::string& name, const std::vector<std::string>& names);

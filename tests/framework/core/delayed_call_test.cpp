@@ -1,4 +1,5 @@
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ struct RepeatCase {
     float timeScale;
     int expectedCalls;  // over 2.2 s of frames with a repeat rate of 0.5 s
 };
+
+std::ostream& operator<<(std::ostream& os, const RepeatCase& c) {
+    return os << "{" << (c.realtime ? "real time" : "game time") << ", scale " << c.timeScale << "} -> "
+              << c.expectedCalls;
+}
 
 class RepeatingUnderTimeScale : public DelayedCallTest, public ::testing::WithParamInterface<RepeatCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ struct TextCase {
     float height;
     float grow;  // how much taller than the parent, split evenly above and below
 };
+
+std::ostream& operator<<(std::ostream& os, const TextCase& c) {
+    return os << "{height " << c.height << ", grow " << c.grow << "}";
+}
 
 class TextHeights : public CanvasConstructorTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -195,6 +200,8 @@ struct LayoutCase {
     bool horizontal;
     const char* name;
 };
+
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) { return os << c.name; }
 
 class Layouts : public CanvasConstructorTest, public ::testing::WithParamInterface<LayoutCase> {};
 
