@@ -8,6 +8,7 @@ void RegisterRenderTypes();
 void RegisterPhysicsTypes();
 void RegisterUiTypes();
 void RegisterAudioTypes();
+void RegisterAnimationTypes();
 
 // Every engine module whose component types scene and template files may name registers them from
 // here, so that a type only data refers to is still linked and known. Add one line per module
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterUiTypes();
     RegisterAudioTypes();
+    RegisterAnimationTypes();
 }
 
 }  // namespace engine
