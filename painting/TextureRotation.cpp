@@ -7,9 +7,12 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "painting/LayerController.h"
+#include "painting/LayerWorker.h"
 #include "painting/PageRecords.h"
 #include "painting/Painter.h"
 #include "painting/PinchZoom.h"
+#include "painting/TapEffect.h"
 
 using engine::Color32;
 
@@ -32,6 +35,11 @@ void RegisterEachPaintingType(engine::TypeRegistry& registry) {
     PinchZoom::Register(registry);
     ImagePropertiesComponent::Register(registry);
     ImageResourceParamsComponent::Register(registry);
+    LayerWorker::Register(registry);
+    LayerController::Register(registry);
+    LayersSetter::Register(registry);
+    TapEffect::Register(registry);
+    DestroyParticles::Register(registry);
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "uikit/Extensions.h"
 #include "uikit/Helpers.h"
+#include "uikit/PanelAlign.h"
 
 std::vector<engine::SpriteRenderer*> StaticParams::SpritesUnder(const engine::GameObject& go) {
     return go.GetComponentsInChildren<engine::SpriteRenderer>(true);
@@ -101,7 +102,10 @@ bool StaticParams::OnScreen(const engine::Transform* _pos) { return Extensions::
 void StaticParams::Register(engine::TypeRegistry& registry) { registry.Register<StaticParams>("StaticParams"); }
 
 namespace {
-void RegisterEachUikitType(engine::TypeRegistry& registry) { StaticParams::Register(registry); }
+void RegisterEachUikitType(engine::TypeRegistry& registry) {
+    StaticParams::Register(registry);
+    PanelAlign::Register(registry);
+}
 }  // namespace
 
 void RegisterUikitTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachUikitType); }
