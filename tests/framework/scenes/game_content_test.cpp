@@ -41,6 +41,8 @@ protected:
     void ExpectPaintingTypesUnknown() {
         ExpectLog(engine::LogType::Error, "unknown component type 'Painter'");
         ExpectLog(engine::LogType::Error, "unknown component type 'PinchZoom'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'PanelAlign'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'LayersSetter'");
     }
 };
 
@@ -104,6 +106,9 @@ TEST_F(GameContentTest, ASceneNamedAtStartIsReachedAfterTheFirstScene) {
     StepSeconds(4.0);
     EXPECT_EQ(Active(), "gallery");
     EXPECT_THAT(visited, ::testing::ElementsAre("None", "MainMenu", "gallery")) << "InitScene is no Scenes value";
+    // The game's own component types (UI kit, painting) live above the framework and are not
+    // registered here; the game scenes name them.
+    tw().ExpectLog(engine::LogType::Error, "unknown component type");
     EXPECT_THAT(tw().UnexpectedErrors(), IsEmpty());
 }
 

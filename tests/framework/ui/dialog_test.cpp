@@ -256,6 +256,8 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     // The painting scene names the canvas components, which this program does not link.
     ErrorLogs("unknown component type 'Painter'");
     ErrorLogs("unknown component type 'PinchZoom'");
+    ErrorLogs("unknown component type 'PanelAlign'");  // and the sliding panels
+    ErrorLogs("unknown component type 'LayersSetter'");
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
