@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/io/resources.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/world_test.h"
 #include "engine/time/time.h"
@@ -264,6 +265,23 @@ TEST_F(AnimatorTest, TheControllerFieldLoadsFromDataAndACurveOnAMissingObjectIsS
     EXPECT_FALSE(TypeRegistry::Instance().Find("Animator")->ReadFields(*a, Json{{"controller", "Nope"}}, ctx));
     EXPECT_TRUE(ExpectLog(LogType::Error, "no animator controller at 'Nope'"));
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own controllers all read cleanly.
+class ContentControllersTest : public engine::WorldTest {};
+
+TEST_F(ContentControllersTest, EveryControllerOfTheContentLoadsWithoutErrors) {
+    const std::vector<std::string> paths = Resources::ListFolder("Animators", {".json"});
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        EXPECT_NE(AnimatorController::Load(path), nullptr) << path;
+    }
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+    for (const auto& e : tw().Logs()) EXPECT_NE(e.type, LogType::Warning) << e.message;
 }
 
 }  // namespace
