@@ -12,6 +12,7 @@
 #include "painting/LayerWorker.h"
 #include "painting/TextureRotation.h"
 
+namespace zp_tests {
 namespace {
 
 using engine::GameObject;
@@ -141,3 +142,4 @@ TEST_F(DepthSortingTest, TheToolPanelsAreLiftedOnceAndMissingOnesSkipped) {
 }
 
 }  // namespace
+}  // namespace zp_tests

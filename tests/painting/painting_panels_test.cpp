@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,15 +9,14 @@
 #include "engine/testing/world_test.h"
 
 #include "painting/TextureRotation.h"
+#include "tests/support/headless.h"
 #include "uikit/PanelAlign.h"
 #include "uikit/StaticParams.h"
 
+namespace zp_tests {
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 using State = PanelAlign::PanelState;
 
@@ -75,3 +73,4 @@ TEST_P(PaintingPanelsTest, TheSceneHasEveryNamedPanelAndTheyShowAndHide) {
 INSTANTIATE_TEST_SUITE_P(Scenes, PaintingPanelsTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
 
 }  // namespace
+}  // namespace zp_tests

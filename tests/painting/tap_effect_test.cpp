@@ -1,4 +1,3 @@
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +10,12 @@
 
 #include "painting/TapEffect.h"
 #include "painting/TextureRotation.h"
+#include "tests/support/headless.h"
 
+namespace zp_tests {
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 using engine::GameObject;
 
@@ -68,3 +66,4 @@ TEST_F(TapEffectTest, WithoutAnEffectATapOnlyLogs) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -11,6 +11,7 @@
 #include "uikit/PanelAlign.h"
 #include "uikit/StaticParams.h"
 
+namespace zp_tests {
 namespace {
 
 using engine::GameObject;
@@ -187,3 +188,4 @@ TEST_F(PanelAlignTest, PanelsAreFoundByNameOnlyWhileActive) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -11,6 +11,7 @@
 
 #include "uikit/StaticParams.h"
 
+namespace zp_tests {
 namespace {
 
 using engine::Color;
@@ -205,3 +206,4 @@ TEST_F(TweenRoutinesTest, TheScreenFadeCoversThenLoadsAndTheFadeOutUncovers) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -1344,6 +1344,23 @@ bool Animator::HasState(int layer, std::string_view stateName) const {
     return bound_ && LocateState(*bound_, stateName, layer).first >= 0;
 }
 
+void Animator::Register(TypeRegistry& registry) {
+    registry.Register<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .EnumField("updateMode", &Animator::updateMode,
+                   {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}})
+        .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)
+        .Method("SetTrigger", std::function<void(Animator&, const Json&)>(
+                                  [](Animator& a, const Json& arg) { a.SetTrigger(detail::ArgumentAsString(arg)); }))
+        .Method("ResetTrigger", std::function<void(Animator&, const Json&)>([](Animator& a, const Json& arg) {
+                    a.ResetTrigger(detail::ArgumentAsString(arg));
+                }))
+        .Method("Play", std::function<void(Animator&, const Json&)>(
+                            [](Animator& a, const Json& arg) { a.Play(detail::ArgumentAsString(arg)); }))
+        .Method("Rebind", &Animator::Rebind);
+}
+
 // ---- Data field ----------------------------------------------------------------------------------
 
 bool FieldCodec<std::shared_ptr<const AnimatorController>>::Read(const Json& j,

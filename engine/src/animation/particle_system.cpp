@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/textures/texture2d.h"
+#include "engine/textures/texture_assets.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -262,6 +263,43 @@ void ParticleSystem::Render(RenderContext& context) {
         item.depth = world.z - context.view.position.z;
         context.list.Add(item);
     }
+}
+
+void ParticleSystem::Register(TypeRegistry& registry) {
+    registry.Register<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("spreadAngle", &ParticleSystem::spreadAngle)
+        .EnumField("simulationSpace", &ParticleSystem::simulationSpace,
+                   {{"Local", ParticleSimulationSpace::Local}, {"World", ParticleSimulationSpace::World}})
+        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+        .Field("randomSeed", &ParticleSystem::randomSeed)
+        .Field("sprite", &ParticleSystem::sprite)
+        .Property<std::string>(
+            "sortingLayerName", [](const ParticleSystem& r) { return r.sortingLayerName(); },
+            [](ParticleSystem& r, std::string v) { r.SetSortingLayerName(v); })
+        .Field("sortingOrder", &ParticleSystem::sortingOrder)
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", std::function<void(ParticleSystem&, const Json&)>([](ParticleSystem& p, const Json& arg) {
+                    p.Stop(!arg.is_null() && detail::ArgumentAsBool(arg));
+                }))
+        .Method("Pause", &ParticleSystem::Pause)
+        .Method("Clear", &ParticleSystem::Clear)
+        .Method("Emit", &ParticleSystem::Emit)
+        .Method("SetEmissionEnabled", &ParticleSystem::SetEmissionEnabled);
 }
 
 // ---- Data fields --------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 using namespace engine;
 
+namespace zp_tests {
 namespace {
 
 // Receives the marker's animation events and records them.
@@ -268,7 +269,9 @@ TEST_F(AnimatorTest, TheControllerFieldLoadsFromDataAndACurveOnAMissingObjectIsS
 }
 
 }  // namespace
+}  // namespace zp_tests
 
+namespace zp_tests {
 namespace {
 
 // The game's own controllers all read cleanly.
@@ -285,3 +288,4 @@ TEST_F(ContentControllersTest, EveryControllerOfTheContentLoadsWithoutErrors) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -1,7 +1,5 @@
 #include "engine/animation/particle_system.h"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
@@ -10,14 +8,14 @@
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
+#include "tests/support/headless.h"
+
 using namespace engine;
 
+namespace zp_tests {
 namespace {
 
-const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return true;
-}();
+const bool kHeadless = zp_tests::UseDummyVideoDriver();
 
 class ParticleSystemTest : public WorldTest {
 protected:
@@ -182,3 +180,4 @@ TEST_F(ParticleSystemTest, DataFieldsReadRangesCurvesAndBursts) {
 }
 
 }  // namespace
+}  // namespace zp_tests

@@ -232,6 +232,10 @@ public:
     int layerCount() const;
     bool HasState(int layer, std::string_view stateName) const;
 
+    /// Registers "Animator" (fields "controller", "speed", "updateMode" by name and
+    /// "keepAnimatorStateOnDisable"; methods "SetTrigger", "ResetTrigger", "Play", "Rebind").
+    static void Register(TypeRegistry& registry);
+
     /// Events delivered so far (for tests and tools).
     int eventsFired() const { return eventsFired_; }
 
@@ -299,10 +303,7 @@ struct FieldCodec<std::shared_ptr<const AnimatorController>> {
     static Json Write(const std::shared_ptr<const AnimatorController>& v, const FieldContext& ctx);
 };
 
-/// Registers "Animator" (fields "controller", "speed", "updateMode" by name and
-/// "keepAnimatorStateOnDisable"; methods "SetTrigger", "ResetTrigger", "Play", "Rebind") and
-/// "ParticleSystem" (see particle_system.h).
-/// Idempotent.
+/// Registers the animation module's component types ("Animator", "ParticleSystem") once.
 void RegisterAnimationTypes();
 
 }  // namespace engine

@@ -123,6 +123,11 @@ public:
     /// A particle's position in world space.
     Vector3 WorldPosition(const Particle& p) const;
 
+    /// Registers "ParticleSystem" with every field above by name ("simulationSpace" by name:
+    /// "Local", "World"), "sprite", "sortingLayerName", "sortingOrder" and the methods "Play",
+    /// "Stop" (optional bool: clear), "Pause", "Clear", "Emit" (count), "SetEmissionEnabled".
+    static void Register(TypeRegistry& registry);
+
     Bounds bounds() const override;
     void Render(RenderContext& context) override;
 
