@@ -207,3 +207,20 @@ TEST_F(TweenRoutinesTest, TheScreenFadeCoversThenLoadsAndTheFadeOutUncovers) {
 
 }  // namespace
 }  // namespace zp_tests
+
+namespace zp_tests {
+namespace {
+
+TEST_F(TweenRoutinesTest, TheAnimationCheckReadsTheStateOfLayerZero) {
+    auto* animator = engine::GameObject::Create("SizePanel")->AddComponent<engine::Animator>();
+    animator->controller = engine::AnimatorController::Load("Animators/SizePanel");
+    StepFrames(1);
+    EXPECT_TRUE(StaticParams::CkeckIsThisAnimPlaying(animator, "Closed"));
+    animator->Play("SizePanel");
+    EXPECT_TRUE(StaticParams::CkeckIsThisAnimPlaying(animator, "SizePanel"));
+    EXPECT_FALSE(StaticParams::CkeckIsThisAnimPlaying(animator, "SizePanelBack"));
+    EXPECT_FALSE(StaticParams::CkeckIsThisAnimPlaying(nullptr, "SizePanel"));
+}
+
+}  // namespace
+}  // namespace zp_tests
