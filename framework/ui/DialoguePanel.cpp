@@ -1,6 +1,7 @@
 #include "framework/ui/DialoguePanel.h"
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -11,6 +12,7 @@
 #include "framework/screen/OrderedViewsManager.h"
 #include "framework/ui/DoSmoothInstruction.h"
 #include "framework/ui/KeyListener.h"
+#include "framework/ui/Linker.h"
 #include "framework/ui/PauseManager.h"
 
 namespace Nuvik {
@@ -187,6 +189,50 @@ void PausePanel::ShowPannel(bool param, bool use_tween) {
 
 void PausePanel::OnApplicationPause(bool pause) {
     if (pause && !ignore_application_pause) PauseManager::SetPause(true);
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+engine::TypeBuilder<T> RegisterDialogue(engine::TypeRegistry& registry, const char* name) {
+    return registry.Register<T>(name)
+        .Field("pannel", &T::pannel)
+        .Field("blocker", &T::blocker)
+        .Field("anim_duration", &T::anim_duration)
+        .Field("contains_external_links", &T::contains_external_links)
+        .Field("disable_on_overlap_view", &T::disable_on_overlap_view)
+        .Field("order_of_view", &T::order_of_view)
+        .Method("TogglePannel", &T::TogglePannel)
+        .Method("OpenSettingsPannel", &T::OpenSettingsPannel)
+        .Method("OnBlockerClick", &T::OnBlockerClick)
+        .Method("CreateLink", &T::CreateLink)
+        .Method("DestroyLink", &T::DestroyLink)
+        .Method("ActivatePanelObjects", &T::ActivatePanelObjects);
+}
+
+template <class T>
+void RegisterPausePanel(engine::TypeRegistry& registry, const char* name) {
+    RegisterDialogue<T>(registry, name)
+        .Field("show_on_esc", &T::show_on_esc)
+        .Field("ignore_application_pause", &T::ignore_application_pause)
+        .Method("IgnoreApplicationPause", &T::IgnoreApplicationPause);
+}
+
+}  // namespace
+
+void DialoguePanel::Register(engine::TypeRegistry& registry) {
+    RegisterDialogue<DialoguePanel>(registry, "Nuvik.DialoguePanel");
+    RegisterDialogue<SettingsPanel>(registry, "Nuvik.SettingsPanel");
+    RegisterPausePanel<PausePanel>(registry, "Nuvik.PausePanel");
+    // The older names stay loadable from scene data.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    RegisterDialogue<Linker::DialoguePanel>(registry, "Nuvik.Linker.DialoguePanel");
+    RegisterDialogue<Linker::SettingsPanel>(registry, "Nuvik.Linker.SettingsPanel");
+    RegisterPausePanel<Linker::PausePanel>(registry, "Nuvik.Linker.PausePanel");
+#pragma GCC diagnostic pop
 }
 
 }  // namespace Nuvik

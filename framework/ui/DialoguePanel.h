@@ -13,6 +13,10 @@
 #include "framework/screen/IOrderedView.h"
 #include "framework/ui/PointerClick.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 namespace Nuvik {
 
 namespace SceneManagement {
@@ -46,6 +50,9 @@ public:
     /// When another ordered view covers it, the dialog closes (true) or only hides its objects.
     bool disable_on_overlap_view = true;
     int order_of_view = 0;
+
+    /// Registers the dialog panels (also under their older names).
+    static void Register(engine::TypeRegistry& registry);
 
     bool isVisible() const { return pannelVisible; }
 

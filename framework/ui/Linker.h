@@ -2,6 +2,7 @@
 
 #include "framework/ui/DialoguePanel.h"
 #include "framework/ui/PointerClick.h"
+#include "framework/ui/WarningPanel.h"
 
 /// Empty subclasses kept for scenes made with the older component names; each behaves exactly like its
 /// base and carries only the marker field `lm`.
@@ -23,6 +24,11 @@ class [[deprecated("Deprecated")]] PointerClickHandler : public Nuvik::PointerCl
 public:
     LinkerWarning lm;
 };
+class [[deprecated("Deprecated")]] QuitMenu : public Nuvik::QuitMenu {
+public:
+    LinkerWarning lm;
+};
+class [[deprecated("Deprecated")]] WarningPanel : public Nuvik::WarningPanel{};
 class [[deprecated("Deprecated")]] SettingsPanel : public Nuvik::DialoguePanel {
 public:
     LinkerWarning lm;

@@ -1,11 +1,14 @@
 #include "framework/ui/PointerClick.h"
 
+#include "engine/animation/animator.h"
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/data/enum_names.h"
 
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/Linker.h"
 #include "framework/ui/PauseManager.h"
 
 namespace Nuvik {
@@ -65,11 +68,34 @@ void ButtonClickHandler::Awake() {
     if (button != nullptr) {
         button->onClick.AddListener(engine::Delegate<void()>(this, [this] { OnButtonClick(); }));
     }
+    // Buttons keep animating while the game is paused.
+    if (auto* animator = GetComponent<engine::Animator>())
+        animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     if (center_pivot && rectTransform != nullptr) RectTransformUtils::CenterPivot(*rectTransform);
 }
 
 void PauseButton::OnButtonClick() { PauseManager::SetPause(pause); }
 
 void PauseToggleButton::OnButtonClick() { PauseManager::TogglePause(); }
+
+void RegisterClickComponents(engine::TypeRegistry& registry) {
+    registry.Register<PointerClickHandler>("Nuvik.PointerClickHandler");
+    registry.Register<OpenURL>("Nuvik.OpenURL").Field("URL", &OpenURL::URL);
+    registry.Register<SceneManagement::GoToSceneButton>("Nuvik.SceneManagement.GoToSceneButton")
+        .Field("safeTarget", &SceneManagement::GoToSceneButton::safeTarget)
+        .Field("resetGameMode", &SceneManagement::GoToSceneButton::resetGameMode)
+        .EnumField("target", &SceneManagement::GoToSceneButton::target);
+    registry.Register<CanvasBlocker>("Nuvik.CanvasBlocker");
+    registry.Register<PauseButton>("Nuvik.PauseButton")
+        .Field("center_pivot", &PauseButton::center_pivot)
+        .Field("pause", &PauseButton::pause);
+    registry.Register<PauseToggleButton>("Nuvik.PauseToggleButton")
+        .Field("center_pivot", &PauseToggleButton::center_pivot);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    registry.Register<Linker::CanvasBlocker>("Nuvik.Linker.CanvasBlocker");
+    registry.Register<Linker::PointerClickHandler>("Nuvik.Linker.PointerClickHandler");
+#pragma GCC diagnostic pop
+}
 
 }  // namespace Nuvik

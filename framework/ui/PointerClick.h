@@ -9,6 +9,10 @@
 #include "framework/core/SafeEvent.h"
 #include "framework/scenes/Scenes.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 namespace Nuvik {
 
 /// A touch on a UI element, ignored while the element's selectable is not interactable.
@@ -117,5 +121,8 @@ class PauseToggleButton : public ButtonClickHandler {
 protected:
     void OnButtonClick() override;
 };
+
+/// Registers the click components (also under their older names).
+void RegisterClickComponents(engine::TypeRegistry& registry);
 
 }  // namespace Nuvik
