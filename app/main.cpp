@@ -84,6 +84,23 @@ private:
     int id_ = 0;
 };
 
+// Presses the scripted taps and keys due at this frame and lets go of those pressed the frame before.
+void FeedScriptedInput(const AppOptions& options, int frame) {
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const ScriptedInput& in = options.inputs[i];
+        const bool down = in.frame == frame;
+        if (!down && in.frame + 1 != frame) continue;
+        if (in.kind == ScriptedInput::Kind::Key) {
+            engine::Input::InjectKey(static_cast<engine::KeyCode>(in.key), down);
+        } else {
+            // Input counts from the bottom of the screen.
+            const engine::Vector2 point{in.x, static_cast<float>(engine::Screen::height()) - in.y};
+            engine::Input::InjectTouch(static_cast<std::int64_t>(1000 + i),
+                                       down ? engine::TouchEvent::Down : engine::TouchEvent::Up, point);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +242,7 @@ int main(int argc, char** argv) {
                 delta = std::chrono::duration<double>(start - last).count();
                 last = start;
             }
+            FeedScriptedInput(options, frame);
             world.Step(delta);
             boot.AfterFrame();
             if (paced) {
@@ -238,6 +256,8 @@ int main(int argc, char** argv) {
             engine::Debug::Log("Window frames: " + std::to_string(skipper->framesDrawn()) + " drawn, " +
                                std::to_string(skipper->framesSkipped()) + " unchanged and left out");
 
+        if (engine::Application::IsQuitRequested())
+            engine::Debug::Log("The game quit after " + std::to_string(frame) + " frames");
         engine::Application::NotifyQuitting();
         if (errors.count() > 0)
             fail(std::to_string(errors.count()) + (errors.count() == 1 ? " error was" : " errors were") +

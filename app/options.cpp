@@ -5,6 +5,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/data/enum_names.h"
+#include "engine/input/key_code.h"
+
 namespace {
 
 bool ParseInt(const std::string& text, int& out) {
@@ -50,6 +53,10 @@ std::string AppUsage() {
            "                      nothing else (default: ~/.local/share/zundapaint, ~/.cache/zundapaint)\n"
            "  --pref KEY=VALUE    set the text preference KEY to VALUE before the first scene (for\n"
            "                      testers and scripted runs; kept like any other preference)\n"
+           "  --tap X,Y@FRAME     touch the point X,Y (pixels from the left and from the top) at frame\n"
+           "                      FRAME (counted from 0) and lift the finger one frame later\n"
+           "  --key NAME@FRAME    press the key NAME (Escape, Space, Return, a..z, ...) at frame FRAME\n"
+           "                      and let it go one frame later\n"
            "  -h, --help          show this text\n"
            "Exit codes: 0 success; 1 the run failed (an error was logged, the preferences or the picture\n"
            "were not written, the scene was not reached, a folder is missing); 2 wrong command line.\n";
@@ -82,6 +89,30 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE";
             out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--tap") {
+            ScriptedInput in;
+            in.kind = ScriptedInput::Kind::Tap;
+            const auto at = value(v) ? v.rfind('@') : std::string::npos;
+            const auto comma = at == std::string::npos ? std::string::npos : v.find(',');
+            int x = 0;
+            int y = 0;
+            if (comma == std::string::npos || comma > at || !ParseInt(v.substr(0, comma), x) ||
+                !ParseInt(v.substr(comma + 1, at - comma - 1), y) || !ParseInt(v.substr(at + 1), in.frame) ||
+                in.frame < 0 || x < 0 || y < 0)
+                return "--tap needs X,Y@FRAME (whole numbers >= 0)";
+            in.x = static_cast<float>(x);
+            in.y = static_cast<float>(y);
+            out.inputs.push_back(in);
+        } else if (a == "--key") {
+            ScriptedInput in;
+            in.kind = ScriptedInput::Kind::Key;
+            const auto at = value(v) ? v.rfind('@') : std::string::npos;
+            if (at == std::string::npos || at == 0 || !ParseInt(v.substr(at + 1), in.frame) || in.frame < 0)
+                return "--key needs NAME@FRAME";
+            const auto key = engine::EnumNames<engine::KeyCode>::Parse(v.substr(0, at), true);
+            if (!key) return "--key " + v.substr(0, at) + ": no such key";
+            in.key = static_cast<int>(*key);
+            out.inputs.push_back(in);
         } else if (a == "--size") {
             if (!value(v)) return "--size needs WIDTHxHEIGHT";
             const auto x = v.find('x');

@@ -6,6 +6,20 @@
 #include <utility>
 #include <vector>
 
+/// A touch or a key given on the command line, for scripted runs: pressed at the start of frame
+/// `frame` (counted from 0, the first frame of the run) and let go one frame later.
+struct ScriptedInput {
+    enum class Kind { Tap, Key };
+    Kind kind = Kind::Tap;
+    int frame = 0;
+    /// Tap: the point in pixels from the left and from the TOP of the picture (as read off a
+    /// screenshot).
+    float x = 0;
+    float y = 0;
+    /// Key: the key's code in the game's numbering.
+    int key = 0;
+};
+
 /// What the command line of the game asks for.
 struct AppOptions {
     bool headless = false;
@@ -20,6 +34,8 @@ struct AppOptions {
     std::string dataDir;
     /// Text preferences set before the first scene (--pref KEY=VALUE), in order.
     std::vector<std::pair<std::string, std::string>> prefs;
+    /// Taps and key presses at given frames (--tap, --key), in the order given.
+    std::vector<ScriptedInput> inputs;
     int width = 1280;
     int height = 720;
     bool showHelp = false;

@@ -95,6 +95,23 @@ TEST_F(Executable, RefusesUnknownArgumentsWithItsUsage) {
     EXPECT_TRUE(run.Has("Usage: zundapaint")) << run.output;
 }
 
+TEST_F(Executable, TheQuitDialogOpenedByTheBackKeyQuitsTheGameWhenAccepted) {
+    // The main menu asks on the back key; the green tick of the dialog sits at (808, 546).
+    const CommandRun run = Run("--headless --frames 600 --key Escape@150 --tap 808,546@230");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.LinesWith("The game quit after 232 frames"), 1) << run.output;
+    const CommandRun stays = Run("--headless --frames 300 --key Escape@150");
+    EXPECT_EQ(stays.exitCode, 0) << stays.output;
+    EXPECT_EQ(stays.LinesWith("The game quit"), 0) << stays.output;
+}
+
+TEST_F(Executable, ScriptedTapsAndKeysAreCheckedBeforeRunning) {
+    for (const char* bad : {"--tap 10@5", "--tap 1,2", "--tap -1,2@3", "--key Escape", "--key Nokey@3", "--key @3"}) {
+        const CommandRun run = Run(std::string("--headless --frames 5 ") + bad);
+        EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
+    }
+}
+
 TEST_F(Executable, HelpNamesEveryOptionAndTheExitCodes) {
     const CommandRun run = RunShell(Game() + " --help");
     EXPECT_EQ(run.exitCode, 0);
