@@ -1,3 +1,4 @@
+#include "audio/SoundEffectsController.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace zp_tests {
