@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 
-#include "audio/AudioController.h"
+#include "audio/AudioTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"

@@ -1,7 +1,5 @@
 #include "audio/AudioController.h"
 
-#include "engine/core/type_registry.h"
-
 namespace Nuvik {
 
 namespace {
@@ -142,15 +140,6 @@ Audio::AudioStreamContainer* AudioHandlerExtensions::Container(StreamGroup type)
 
 Audio::AudioHandler& AudioHandlerExtensions::Group(Audio::AudioHandler& handler, StreamGroup group) {
     return handler.Group(Index(group));
-}
-
-void SoundEffectsController::StopAll() { Audio::AudioControllerBase::Release(true); }
-
-void RegisterAudioTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::TypeRegistry::Instance().Register<SoundEffectsController>("SoundEffectsController");
 }
 
 }  // namespace Nuvik

@@ -93,14 +93,4 @@ struct AudioHandlerExtensions {
 /// The library's group that a `StreamGroup` value names (`Container(StreamGroup::MUSIC)`).
 inline Audio::AudioStreamContainer* Container(StreamGroup type) { return AudioHandlerExtensions::Container(type); }
 
-/// Silences effects and voice lines in one call; music plays on.
-class SoundEffectsController : public engine::Behaviour {
-public:
-    /// Every sound of the groups that are not music-like stops at once.
-    static void StopAll();
-};
-
-/// Registers the audio library's scene components with the type registry.
-void RegisterAudioTypes();
-
 }  // namespace Nuvik

@@ -1,3 +1,5 @@
+#include "audio/SoundEffectsController.h"
+#include "framework/localization/InitLocalization.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace zp_tests {
@@ -107,6 +109,30 @@ TEST_F(AudioLibraryTest, EverySoundTheGameNamesIsInTheContentAndDecodes) {
     for (const auto& clip : engine::AudioClip::LoadAll("Sounds"))
         music += clip->name().find("music") != std::string::npos;
     EXPECT_GE(music, 2);
+}
+
+}  // namespace
+}  // namespace zp_tests
+
+namespace zp_tests {
+namespace {
+
+/// The game's own content and the localization's sound lookup, as in a real run.
+class LocalizedAudioTest : public engine::WorldTest {};
+
+TEST_F(LocalizedAudioTest, RequestsByNameFindTheContentsClipsThroughTheLocalization) {
+    Nuvik::Localization::InitLocalization::Init();
+    PlayingSound click = AudioControllerBase::Play("button - click").Start();
+    ASSERT_TRUE(click.IsPlaying());
+    EXPECT_EQ(click.stream()->src->clip()->name(), "Button - Click");
+    PlayingSound lines = AudioControllerBase::Play(std::vector<std::string>{"qv-1", "||0.5", "qv-2"}).Group(1).Start();
+    EXPECT_TRUE(lines.IsSequence());
+    EXPECT_TRUE(AudioControllerBase::IsSoundPlaying("qv-1", true));
+    StepFrames(1);
+    EXPECT_TRUE(AudioController::IsSoundPlaying("qv-1", StreamGroup::VOICE));
+    StepSeconds(0.2);
+    EXPECT_GT(engine::AudioDevice::LastPeak(), 0.01f);
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 
 }  // namespace
