@@ -17,6 +17,7 @@
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ServiceFade.h"
+#include "framework/ui/DialogTypes.h"
 
 namespace zp_tests {
 namespace {
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         engine::WorldTest::SetUp();
         Nuvik::SceneManagement::RegisterSceneLoader();
+        Nuvik::RegisterDialogTypes();
     }
     void TearDown() override {
         engine::WorldTest::TearDown();
