@@ -8,8 +8,10 @@
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 
 #include "../ads_facade/fake_ads.h"
@@ -211,6 +213,29 @@ TEST_F(DialogTest, TheBackKeyTogglesThePauseAndDisablingThePanelEndsIt) {
     EXPECT_TRUE(p->isVisible());
     p->gameObject().SetActive(false);
     EXPECT_FALSE(PauseManager::IsPaused());
+}
+
+TEST_F(DialogTest, TheShippedPausePanelOpensOnThePauseAndItsPlayButtonResumes) {
+    Nuvik::RegisterFrameworkTypes();
+    auto original = engine::Template::Load("Dialogs/PausePanel");
+    ASSERT_TRUE(original);
+    auto* canvas = engine::GameObject::CreateUI("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* root = engine::Object::Instantiate(*original, &canvas->transform());
+    auto* panel = root->GetComponent<PausePanel>();
+    ASSERT_NE(panel, nullptr);
+    StepFrames(1);
+    EXPECT_FALSE(panel->isVisible());
+    PauseManager::SetPause(true);
+    StepFrames(20);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->pannel->gameObject().activeInHierarchy());
+    engine::GameObject* resume = engine::GameObject::Find("Canvas/PausePanel(Clone)/Box/Resume");
+    ASSERT_NE(resume, nullptr);
+    resume->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(PauseManager::IsPaused());
+    StepFrames(20);
+    EXPECT_FALSE(panel->pannel->gameObject().activeInHierarchy());
 }
 
 TEST_F(DialogTest, ClickComponentsIgnoreTouchesWhileTheirSelectableIsNotInteractable) {

@@ -20,7 +20,6 @@
 namespace zp_tests {
 namespace {
 
-
 using Nuvik::QuitMenu;
 using Nuvik::WarningPanel;
 using ::testing::ElementsAre;
@@ -138,6 +137,32 @@ TEST_F(WarningPanelTest, TheUpdateAcceptClosesOnADesktopAndOpensTheStoreOnAndroi
     phone->accept_button->onClick.Invoke();
     EXPECT_FALSE(phone->disposed);
     EXPECT_THAT(engine::Application::LastOpenedURL(), ::testing::StartsWith("market://details?id="));
+}
+
+TEST_F(WarningPanelTest, APanelClosedByHandBeforeItsTimeOutIsHiddenOnceAndNeverTouchedAgain) {
+    int cancelled = 0;
+    WarningPanel* p = WarningPanel::Show("soon")
+                          ->OnCancel(engine::Delegate<void()>(&cancelled, [&cancelled] { ++cancelled; }), true)
+                          ->HideMessage(1);
+    engine::Ref<WarningPanel> ref(p);
+    p->cancel_button->onClick.Invoke();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(p->disposed);
+    StepSeconds(2);  // the time-out passes after the panel is gone
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(cancelled, 1);
+}
+
+// Kept as it always was: the spin is a fixed turn per frame, so its speed follows the frame rate.
+TEST_F(WarningPanelTest, TheEndlessRotationTurnsByAFixedAngleEachFrameWhateverItsLength) {
+    for (double dt : {1.0 / 60.0, 1.0 / 20.0}) {
+        tw().SetDeltaTime(dt);
+        auto* spinner = engine::GameObject::Create("Spinner")->AddComponent<Nuvik::EndlessRotation>();
+        spinner->SetSpeed({0, 0, 3});
+        StepFrames(10);
+        EXPECT_NEAR(spinner->transform().localEulerAngles().z, 30.0f, 1e-3) << dt;
+        engine::Object::Destroy(&spinner->gameObject());
+    }
 }
 
 TEST_F(WarningPanelTest, SetProgressWithoutAnIndicatorIsLogged) {
