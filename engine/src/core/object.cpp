@@ -152,7 +152,7 @@ std::string Component::DebugName() const {
 
 void Component::RefreshEnabledState() {
     World* w = World::Current();
-    if (w == nullptr || gameObject_ == nullptr || gameObject_->constructing_ || destroyed_) return;
+    if (w == nullptr || gameObject_ == nullptr || gameObject_->constructing_ || isDestroyed()) return;
     w->Refresh(*this, false);
 }
 
@@ -270,8 +270,7 @@ RectTransform& GameObject::MakeRectTransform() {
     auto made = std::make_unique<RectTransform>();
     RectTransform* r = made.get();
     r->gameObject_ = this;
-    r->awoken_ = true;
-    r->started_ = true;
+    r->life_ = Component::LifeState::Started;
     // Same place in the hierarchy and the same local pose.
     r->parent_ = old->parent_;
     r->children_ = old->children_;
@@ -301,7 +300,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     if (t == nullptr) return nullptr;
     for (const auto& c : components_) {
         const Component& comp = *c;
-        if (!comp.destroyed_ && std::type_index(typeid(comp)) == t->type()) return c.get();
+        if (!comp.isDestroyed() && std::type_index(typeid(comp)) == t->type()) return c.get();
     }
     return nullptr;
 }
@@ -310,7 +309,7 @@ std::vector<Component*> GameObject::GetAllComponents() const {
     std::vector<Component*> out;
     out.reserve(components_.size());
     for (const auto& c : components_) {
-        if (!c->destroyed_ || c.get() == transform_) out.push_back(c.get());
+        if (!c->isDestroyed() || c.get() == transform_) out.push_back(c.get());
     }
     return out;
 }

@@ -164,36 +164,22 @@ void World::CheckMainThread(const char* what) const {
 // Registry
 
 Object* World::Resolve(ObjectId id) const noexcept {
-    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+    const Slot* s = slots_.Find(id.index, id.generation);
+    return s != nullptr ? s->object : nullptr;
 }
 
 ObjectId World::Register(Object& obj) {
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& s = slots_[index];
-    s.object = &obj;
-    s.generation = NextSerial();
-    obj.id_ = ObjectId{index, s.generation};
-    ++liveObjects_;
+    // Generations come from one process-wide serial, so a handle from an earlier world never
+    // resolves in a later one.
+    const auto key = slots_.Add(Slot{&obj, nullptr}, NextSerial());
+    obj.id_ = ObjectId{key.index, key.generation};
     return obj.id_;
 }
 
 void World::Unregister(Object& obj) {
     const ObjectId id = obj.id_;
     if (Resolve(id) != &obj) return;
-    Slot& s = slots_[id.index];
-    s.object = nullptr;
-    s.generation = 0;
-    freeSlots_.push_back(id.index);
-    --liveObjects_;
+    (void)slots_.Remove(id.index);
     staleComponents_ = true;
 }
 
@@ -202,7 +188,7 @@ GameObject* World::NewGameObject(std::string name, TransformKind kind, int scene
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     const ObjectId id = Register(*go);
-    slots_[id.index].owned = std::move(owned);
+    slots_.At(id.index).owned = std::move(owned);
 
     std::unique_ptr<Transform> t;
     if (kind == TransformKind::Rect)
@@ -210,8 +196,7 @@ GameObject* World::NewGameObject(std::string name, TransformKind kind, int scene
     else
         t = std::make_unique<Transform>();
     t->gameObject_ = go;
-    t->awoken_ = true;
-    t->started_ = true;
+    t->life_ = Component::LifeState::Started;
     Register(*t);
     go->transform_ = t.get();
     go->components_.push_back(std::move(t));
@@ -231,7 +216,7 @@ GameObject* World::NewGameObject(std::string name, TransformKind kind, int scene
 // Lifecycle
 
 std::string World::DescribeOwner(std::uint64_t owner) const {
-    const ObjectId id{static_cast<std::uint32_t>(owner >> 32), static_cast<std::uint32_t>(owner & 0xffffffffu)};
+    const ObjectId id = ObjectId::FromPacked(owner);
     if (auto* c = dynamic_cast<Component*>(Resolve(id))) return c->DebugName();
     return {};
 }
@@ -259,12 +244,11 @@ bool World::Invoke(Component& c, const char* what, void (Component::*fn)()) {
 void World::ComponentAdded(Component& c) {
     components_.push_back(c.id_);
     startQueue_.push_back(c.id_);
-    c.startQueued_ = true;
     GameObject& go = *c.gameObject_;
     if (go.constructing_) return;
     if (!go.activeInHierarchy()) return;
     const ObjectId id = c.id_;
-    c.awoken_ = true;
+    c.life_ = Component::LifeState::Awake;
     Invoke(c, "Awake", &Component::Awake);
     auto* alive = static_cast<Component*>(Resolve(id));
     if (alive != nullptr) Refresh(*alive, false);
@@ -272,8 +256,8 @@ void World::ComponentAdded(Component& c) {
 
 void World::Refresh(Component& c, bool objectDeactivating) {
     (void)objectDeactivating;
-    const bool should = c.awoken_ && !c.destroyed_ && c.IsEnabledFlag() && c.gameObject_ != nullptr &&
-                        !c.gameObject_->tornDown_ && c.gameObject_->activeInHierarchy();
+    const bool should = c.isAwake() && c.IsEnabledFlag() && c.gameObject_ != nullptr && !c.gameObject_->tornDown_ &&
+                        c.gameObject_->activeInHierarchy();
     // A component waiting for destruction is never switched on (a duplicate service that destroys
     // itself in Awake gets no OnEnable); one that is on stays on until the flush.
     if (should && !c.enabledState_ && !c.pendingDestroy_) {
@@ -305,9 +289,9 @@ void World::AwakeAndEnable(GameObject& go) {
     const ObjectId goId = go.id_;
     for (const ObjectId cid : ComponentIds(go)) {
         auto* c = static_cast<Component*>(Resolve(cid));
-        if (c == nullptr || c->destroyed_) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
+        if (c == nullptr || c->isDestroyed()) continue;
+        if (c->life_ == Component::LifeState::Created) {
+            c->life_ = Component::LifeState::Awake;
             Invoke(*c, "Awake", &Component::Awake);
             c = static_cast<Component*>(Resolve(cid));
             if (c == nullptr) continue;
@@ -356,7 +340,7 @@ void World::RunPass(void (Component::*fn)(), const char* what) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto* c = static_cast<Component*>(Resolve(components_[i]));
-        if (c == nullptr || !c->started_ || !c->enabledState_ || c->pendingDestroy_ || c->destroyed_) continue;
+        if (c == nullptr || !c->isStarted() || !c->enabledState_ || c->pendingDestroy_) continue;
         Invoke(*c, what, fn);
     }
 }
@@ -368,17 +352,13 @@ void World::RunStartPass() {
     std::vector<ObjectId> waiting;
     for (const ObjectId id : queue) {
         auto* c = static_cast<Component*>(Resolve(id));
-        if (c == nullptr || c->started_ || c->destroyed_) continue;
-        if (c->pendingDestroy_) {
-            c->startQueued_ = false;
-            continue;
-        }
+        if (c == nullptr || c->isStarted() || c->isDestroyed()) continue;
+        if (c->pendingDestroy_) continue;
         if (!c->enabledState_) {
             waiting.push_back(id);
             continue;
         }
-        c->started_ = true;
-        c->startQueued_ = false;
+        c->life_ = Component::LifeState::Started;
         Invoke(*c, "Start", &Component::Start);
     }
     // Components made during the pass were queued behind; the ones still waiting keep their place
@@ -457,7 +437,7 @@ void World::DestroyNow(Object& obj) {
 }
 
 void World::DestroyComponentNow(Component& c) {
-    if (c.destroyed_ || dynamic_cast<Transform*>(&c) != nullptr) return;
+    if (c.isDestroyed() || dynamic_cast<Transform*>(&c) != nullptr) return;
     const ObjectId id = c.id_;
     c.pendingDestroy_ = true;
     if (c.enabledState_) {
@@ -465,9 +445,10 @@ void World::DestroyComponentNow(Component& c) {
         Invoke(c, "OnDisable", &Component::OnDisable);
         if (Resolve(id) == nullptr) return;
     }
-    if (c.destroyed_) return;
-    c.destroyed_ = true;
-    if (c.awoken_) {
+    if (c.isDestroyed()) return;
+    const bool awake = c.isAwake();
+    c.life_ = Component::LifeState::Destroyed;
+    if (awake) {
         Invoke(c, "OnDestroy", &Component::OnDestroy);
         if (Resolve(id) == nullptr) return;
     }
@@ -494,7 +475,7 @@ void World::Teardown(GameObject& go, std::vector<GameObject*>& order) {
     const std::vector<ObjectId> comps = ComponentIds(go);
     for (const ObjectId id : comps) {
         auto* c = static_cast<Component*>(Resolve(id));
-        if (c == nullptr || c->destroyed_) continue;
+        if (c == nullptr || c->isDestroyed()) continue;
         c->pendingDestroy_ = true;
         if (c->enabledState_) {
             c->enabledState_ = false;
@@ -503,9 +484,10 @@ void World::Teardown(GameObject& go, std::vector<GameObject*>& order) {
     }
     for (const ObjectId id : comps) {
         auto* c = static_cast<Component*>(Resolve(id));
-        if (c == nullptr || c->destroyed_) continue;
-        c->destroyed_ = true;
-        if (c->awoken_) Invoke(*c, "OnDestroy", &Component::OnDestroy);
+        if (c == nullptr || c->isDestroyed()) continue;
+        const bool awake = c->isAwake();
+        c->life_ = Component::LifeState::Destroyed;
+        if (awake) Invoke(*c, "OnDestroy", &Component::OnDestroy);
     }
     // Children made by the calls above go with their parent.
     for (const ObjectId child : ChildIds(go)) {
@@ -513,7 +495,7 @@ void World::Teardown(GameObject& go, std::vector<GameObject*>& order) {
         if (g != nullptr && !g->tornDown_) Teardown(*g, order);
     }
     for (auto& c : go.components_) {
-        c->destroyed_ = true;
+        c->life_ = Component::LifeState::Destroyed;
         runner_->StopAll(c->id_.Packed());
         c->EndLifeNow();
     }
@@ -545,14 +527,14 @@ void World::DestroyGameObjectNow(GameObject& go) {
     for (GameObject* g : order) {
         for (auto& c : g->components_) Unregister(*c);
         const ObjectId gid = g->id_;
-        if (Resolve(gid) == g) owned.push_back(std::move(slots_[gid.index].owned));
+        if (Resolve(gid) == g) owned.push_back(std::move(slots_.At(gid.index).owned));
         Unregister(*g);
     }
     owned.clear();
     if (auto* p = dynamic_cast<GameObject*>(Resolve(parentId))) {
         for (const ObjectId id : ComponentIds(*p)) {
             auto* c = static_cast<Component*>(Resolve(id));
-            if (c != nullptr && c->awoken_ && !c->destroyed_) {
+            if (c != nullptr && c->isAwake()) {
                 Invoke(*c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
             }
         }
@@ -574,22 +556,18 @@ void World::DestroyEverything() {
     for (auto& s : scenes_) {
         for (GameObject* g : s->roots) g->tornDown_ = true;
     }
-    for (Slot& s : slots_) {
+    slots_.ForEachUsed([](std::uint32_t, Slot& s) {
         if (s.owned) {
             for (auto& c : s.owned->components_) {
-                c->destroyed_ = true;
+                c->life_ = Component::LifeState::Destroyed;
                 c->EndLifeNow();
             }
         }
-    }
-    for (Slot& s : slots_) {
-        s.object = nullptr;
-        s.generation = 0;
-    }
-    for (Slot& s : slots_) s.owned.reset();
-    slots_.clear();
-    freeSlots_.clear();
-    liveObjects_ = 0;
+    });
+    // Nothing resolves any more while the last objects are freed.
+    SlotTable<Slot> last = std::move(slots_);
+    slots_.Clear();
+    last.ForEachUsed([](std::uint32_t, Slot& s) { s.owned.reset(); });
     destroyQueue_.clear();
     components_.clear();
     startQueue_.clear();
@@ -831,7 +809,7 @@ void World::Attach(GameObject& go, Transform* newParent) {
 
 void World::InvokeHierarchyCall(Component& c, bool children) {
     World* w = gCurrent;
-    if (w == nullptr || !c.awoken_ || c.destroyed_) return;
+    if (w == nullptr || !c.isAwake()) return;
     if (children)
         w->Invoke(c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
     else

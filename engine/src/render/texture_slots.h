@@ -6,99 +6,71 @@
 #include <utility>
 #include <vector>
 
+#include "engine/containers/slot_table.h"
 #include "engine/log/log.h"
 #include "engine/render/render_device.h"
 
 namespace engine::render_detail {
 
-/// The slot table behind device texture handles: a payload per slot, a generation that moves on
-/// when the slot is freed, and the last texture name so that stale handles can be reported by name.
+/// A device's texture handles: the engine's slot table with a payload per texture, plus the last
+/// texture name of every slot, so that stale handles can be reported by name.
 template <class Payload>
 class TextureSlots {
 public:
     struct Slot {
-        std::uint32_t generation = 1;
-        bool alive = false;
         TextureDesc desc;
         Payload payload{};
-        // The texture that last left this slot, for naming stale handles.
-        std::uint32_t retiredGeneration = 0;
-        std::string retiredName;
     };
 
     explicit TextureSlots(std::string deviceName) : deviceName_(std::move(deviceName)) {}
 
     TextureHandle Add(const TextureDesc& desc, Payload payload) {
-        std::uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
-        Slot& s = slots_[index];
-        s.alive = true;
-        s.desc = desc;
-        s.payload = std::move(payload);
-        return {index, s.generation};
+        const auto key = table_.Add(Slot{desc, std::move(payload)});
+        return {key.index, key.generation};
     }
 
     /// The live slot, or null after logging why the handle is bad. `what` names the operation.
     Slot* Find(TextureHandle h, const char* what, bool once = false) const {
-        if (h.index < slots_.size()) {
-            const Slot& s = slots_[h.index];
-            if (s.alive && s.generation == h.generation) return const_cast<Slot*>(&s);
-        }
+        if (const Slot* s = table_.Find(h.index, h.generation)) return const_cast<Slot*>(s);
         Report(h, what, once);
         return nullptr;
     }
 
-    bool IsValid(TextureHandle h) const {
-        return h.index < slots_.size() && slots_[h.index].alive && slots_[h.index].generation == h.generation;
-    }
+    bool IsValid(TextureHandle h) const { return table_.Contains(h.index, h.generation); }
 
-    /// Frees the slot; the generation moves on so every older handle reads as stale. A generation
-    /// that would wrap retires the slot instead of reusing it.
+    /// Frees the slot; every older handle reads as stale from now on.
     Payload Remove(TextureHandle h) {
-        Slot& s = slots_[h.index];
-        Payload p = std::move(s.payload);
-        s.payload = Payload{};
-        s.alive = false;
-        s.retiredGeneration = s.generation;
-        s.retiredName = s.desc.name.empty() ? std::string("<unnamed>") : s.desc.name;
-        if (s.generation != UINT32_MAX) {
-            ++s.generation;
-            free_.push_back(h.index);
-        }
-        return p;
+        if (retired_.size() <= h.index) retired_.resize(h.index + 1);
+        const Slot& s = table_.At(h.index);
+        retired_[h.index] = {h.generation, s.desc.name.empty() ? std::string("<unnamed>") : s.desc.name};
+        return table_.Remove(h.index).payload;
     }
 
     template <class F>
     void ForEachLive(F&& f) {
-        for (auto& s : slots_) {
-            if (s.alive) f(s);
-        }
+        table_.ForEachUsed([&f](std::uint32_t, Slot& s) { f(s); });
     }
 
-    int LiveCount() const {
-        int n = 0;
-        for (const auto& s : slots_) n += s.alive ? 1 : 0;
-        return n;
-    }
+    int LiveCount() const { return static_cast<int>(table_.LiveCount()); }
 
 private:
+    // The texture that last left a slot.
+    struct Retired {
+        std::uint32_t generation = 0;
+        std::string name;
+    };
+
     void Report(TextureHandle h, const char* what, bool once) const {
         if (once) {
             if (!reported_.insert({h.index, h.generation}).second) return;
         }
         std::string msg = "RenderDevice (" + deviceName_ + ") " + what + ": ";
+        const Retired* retired = h.index < retired_.size() ? &retired_[h.index] : nullptr;
         if (!h.valid()) {
             msg += "no texture (empty handle)";
-        } else if (h.index < slots_.size() && h.generation <= slots_[h.index].retiredGeneration) {
-            const Slot& s = slots_[h.index];
+        } else if (h.index < table_.SlotCount() && retired != nullptr && h.generation <= retired->generation) {
             msg += "stale texture handle " + std::to_string(h.index) + ":" + std::to_string(h.generation) +
-                   (h.generation == s.retiredGeneration ? " (texture \"" + s.retiredName + "\" was destroyed)"
+                   (h.generation == retired->generation ? " (texture \"" + retired->name + "\" was destroyed)"
                                                         : std::string(" (its texture was destroyed)"));
         } else {
             msg += "unknown texture handle " + std::to_string(h.index) + ":" + std::to_string(h.generation) +
@@ -108,8 +80,8 @@ private:
     }
 
     std::string deviceName_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotTable<Slot> table_;
+    std::vector<Retired> retired_;
     mutable std::set<std::pair<std::uint32_t, std::uint32_t>> reported_;
 };
 

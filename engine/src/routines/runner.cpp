@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/containers/slot_table.h"
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
 #include "engine/time/time.h"
@@ -52,15 +53,8 @@ struct RoutineRunner::State {
         int waitFrame = 0;
         std::uint64_t waitSerial = 0;
     };
-    struct Slot {
-        std::uint32_t generation = 1;
-        bool used = false;
-        Entry entry;
-    };
-
-    // A deque keeps references to entries valid while routines start others.
-    std::deque<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
+    // The table keeps references to entries valid while routines start others.
+    SlotTable<Entry> slots;
     std::vector<std::uint32_t> order;  // slots in use, in start order
     std::uint32_t id = nextRunnerId.fetch_add(1, std::memory_order_relaxed);
     std::uint64_t serial = 0;  // one per phase walk
@@ -70,29 +64,15 @@ struct RoutineRunner::State {
     bool shuttingDown = false;
     std::function<std::string(RoutineOwner)> ownerDescriber;
 
-    Entry& At(std::uint32_t index) { return slots[index].entry; }
+    Entry& At(std::uint32_t index) { return slots.At(index); }
 
     const Entry* Resolve(std::uint32_t runnerId, std::uint32_t index, std::uint32_t generation) const {
-        if (generation == 0 || runnerId != id || index >= slots.size()) return nullptr;
-        const Slot& slot = slots[index];
-        if (!slot.used || slot.generation != generation) return nullptr;
-        return &slot.entry;
+        return runnerId == id ? slots.Find(index, generation) : nullptr;
     }
 
     std::uint32_t Create(std::shared_ptr<Enumerator> enumerator, Routine* routine, RoutineOwner owner, std::string name,
                          std::uint32_t parent) {
-        std::uint32_t index;
-        if (!freeSlots.empty()) {
-            index = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            slots.emplace_back();
-            index = static_cast<std::uint32_t>(slots.size() - 1);
-        }
-        Slot& slot = slots[index];
-        slot.used = true;
-        slot.entry = Entry{};
-        Entry& e = slot.entry;
+        Entry e;
         e.enumerator = std::move(enumerator);
         e.routine = routine;
         e.owner = owner;
@@ -105,6 +85,7 @@ struct RoutineRunner::State {
             const Enumerator& ref = *e.enumerator;
             e.name = ShortTypeName(typeid(ref));
         }
+        const std::uint32_t index = slots.Add(std::move(e)).index;
         order.push_back(index);
         return index;
     }
@@ -237,15 +218,10 @@ struct RoutineRunner::State {
             std::size_t kept = 0;
             for (std::size_t i = 0; i < order.size(); ++i) {
                 const std::uint32_t index = order[i];
-                Slot& slot = slots[index];
-                if (slot.entry.status != Status::Running && slot.entry.frameDestroyed) {
-                    slot.used = false;
-                    slot.entry = Entry{};
+                const Entry& entry = slots.At(index);
+                if (entry.status != Status::Running && entry.frameDestroyed) {
                     // A slot whose generation would wrap is retired, so old handles never match.
-                    if (slot.generation != std::numeric_limits<std::uint32_t>::max()) {
-                        ++slot.generation;
-                        freeSlots.push_back(index);
-                    }
+                    (void)slots.Remove(index);
                 } else {
                     order[kept++] = index;
                 }
@@ -373,7 +349,7 @@ RoutineHandle RoutineRunner::Start(std::shared_ptr<Enumerator> routine, RoutineO
         return {};
     }
     const std::uint32_t index = s.Create(std::move(routine), coroutine, owner, std::move(debugName), kNone);
-    const RoutineHandle handle(s.id, index, s.slots[index].generation);
+    const RoutineHandle handle(s.id, index, s.slots.GenerationOf(index));
     s.Advance(index);
     return handle;
 }
@@ -418,7 +394,7 @@ bool RoutineRunner::IsRunning(RoutineHandle handle) const {
 std::size_t RoutineRunner::Count() const {
     std::size_t n = 0;
     for (std::uint32_t index : state_->order) {
-        if (state_->slots[index].entry.status == Status::Running) ++n;
+        if (state_->slots.At(index).status == Status::Running) ++n;
     }
     return n;
 }
@@ -426,7 +402,7 @@ std::size_t RoutineRunner::Count() const {
 std::size_t RoutineRunner::Count(RoutineOwner owner) const {
     std::size_t n = 0;
     for (std::uint32_t index : state_->order) {
-        const State::Entry& e = state_->slots[index].entry;
+        const State::Entry& e = state_->slots.At(index);
         if (e.status == Status::Running && e.owner == owner) ++n;
     }
     return n;

@@ -81,7 +81,7 @@ Object* ContentBuilder::Resolve(const json& ref, std::string& error) const {
             return nullptr;
         }
         const auto packed = ref["$id"].get<std::uint64_t>();
-        Object* o = w->Resolve(ObjectId{static_cast<std::uint32_t>(packed >> 32), static_cast<std::uint32_t>(packed)});
+        Object* o = w->Resolve(ObjectId::FromPacked(packed));
         if (o == nullptr) error = "the referenced object no longer exists";
         return o;
     }

@@ -191,12 +191,21 @@ private:
     friend class GameObject;
     friend class Transform;
 
+    /// Where the component is in its life; it only moves forward.
+    enum class LifeState : std::uint8_t {
+        Created,    ///< made; Awake did not run yet (its object was never active)
+        Awake,      ///< Awake ran; Start did not yet
+        Started,    ///< Start ran
+        Destroyed,  ///< torn down (callbacks done), memory about to be freed
+    };
+
+    bool isAwake() const { return life_ == LifeState::Awake || life_ == LifeState::Started; }
+    bool isStarted() const { return life_ == LifeState::Started; }
+    bool isDestroyed() const { return life_ == LifeState::Destroyed; }
+
     GameObject* gameObject_ = nullptr;
-    bool awoken_ = false;        // Awake ran
+    LifeState life_ = LifeState::Created;
     bool enabledState_ = false;  // OnEnable ran and OnDisable did not since
-    bool started_ = false;       // Start ran
-    bool startQueued_ = false;   // waits in the world's start queue
-    bool destroyed_ = false;     // torn down (callbacks done), memory about to be freed
 };
 
 /// A component with an `enabled` flag and routines. This is the base of game scripts and of engine
@@ -363,7 +372,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->destroyed_) continue;
+        if (c->isDestroyed()) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -373,7 +382,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->destroyed_) continue;
+        if (c->isDestroyed()) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;

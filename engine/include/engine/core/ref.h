@@ -24,6 +24,10 @@ struct ObjectId {
     constexpr explicit operator bool() const { return generation != 0; }
     /// Both halves in one number (used as a routine owner).
     constexpr std::uint64_t Packed() const { return (static_cast<std::uint64_t>(index) << 32) | generation; }
+    /// The id whose `Packed()` is `packed`.
+    static constexpr ObjectId FromPacked(std::uint64_t packed) {
+        return ObjectId{static_cast<std::uint32_t>(packed >> 32), static_cast<std::uint32_t>(packed)};
+    }
     constexpr bool operator==(const ObjectId&) const = default;
 };
 

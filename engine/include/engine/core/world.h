@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/containers/slot_table.h"
 #include "engine/core/fwd.h"
 #include "engine/core/guarded_event.h"
 #include "engine/core/object.h"
@@ -139,7 +140,7 @@ public:
     /// The live object behind an id, or null.
     Object* Resolve(ObjectId id) const noexcept;
     /// Live objects in the registry (game objects and components).
-    int LiveObjectCount() const { return liveObjects_; }
+    int LiveObjectCount() const { return static_cast<int>(slots_.LiveCount()); }
     /// Destroy requests waiting (due or delayed).
     int PendingDestroyCount() const { return static_cast<int>(destroyQueue_.size()); }
 
@@ -210,7 +211,6 @@ private:
     struct Slot {
         Object* object = nullptr;
         std::unique_ptr<GameObject> owned;  // game objects are owned here; components by their object
-        std::uint32_t generation = 0;
     };
     struct DestroyRequest {
         ObjectId id;
@@ -257,9 +257,7 @@ private:
     std::filesystem::path previousPrefsDir_;
     std::filesystem::path previousCacheDir_;
 
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> freeSlots_;
-    int liveObjects_ = 0;
+    SlotTable<Slot> slots_;
 
     std::vector<ObjectId> components_;  // every lifecycle component, in creation order
     std::vector<ObjectId> startQueue_;  // components waiting for Start
