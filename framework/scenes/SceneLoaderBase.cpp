@@ -7,7 +7,7 @@
 #include "engine/data/enum_names.h"
 #include "engine/log/log.h"
 #include "engine/math/math.h"
-#include "engine/scenes/screen_clear.h"
+#include "engine/render/screen_clear.h"
 
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/AwakeStatic.h"

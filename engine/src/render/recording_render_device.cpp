@@ -1,5 +1,7 @@
 #include "engine/render/recording_render_device.h"
 
+#include "engine/textures/texture2d.h"
+
 #include "texture_slots.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/scenes/scene_manager.h"
-#include "engine/scenes/screen_clear.h"
+#include "engine/render/screen_clear.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/scenes/screen_clear.h"
+#include "engine/render/screen_clear.h"
 #include "engine/time/time.h"
 
 #include "framework/core/AwakeStatic.h"

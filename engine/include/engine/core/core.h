@@ -2,7 +2,7 @@
 
 // Everything of the engine core in one include.
 
-#include "engine/core/guarded_event.h"
+#include "engine/events/guarded_event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/startup.h"

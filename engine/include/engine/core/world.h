@@ -12,7 +12,7 @@
 
 #include "engine/containers/slot_table.h"
 #include "engine/core/fwd.h"
-#include "engine/core/guarded_event.h"
+#include "engine/events/guarded_event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/startup.h"

@@ -5,21 +5,9 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/render/texture_handle.h"
 
 namespace engine {
-
-/// A texture living on a render device: a slot index and the slot's generation. Generation 0 is
-/// never handed out, so a default handle is "no texture". Handles are weak: once the texture is
-/// destroyed, the device treats the handle as stale (a logged error naming the texture, never
-/// undefined behaviour), even after the slot is reused.
-struct [[nodiscard]] TextureHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    constexpr bool valid() const { return generation != 0; }
-    constexpr explicit operator bool() const { return valid(); }
-    constexpr bool operator==(const TextureHandle&) const = default;
-};
 
 /// One textured (or solid) quad for the back end.
 ///

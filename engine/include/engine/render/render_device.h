@@ -8,24 +8,10 @@
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/textures/image.h"
-#include "engine/textures/texture2d.h"
 
 struct SDL_Window;
 
 namespace engine {
-
-/// Pixel layouts a device texture can hold (the engine only uses 8-bit RGBA).
-enum class PixelFormat { RGBA8 };
-
-/// How to create a device texture.
-struct TextureDesc {
-    int width = 1;
-    int height = 1;
-    PixelFormat format = PixelFormat::RGBA8;
-    FilterMode filter = FilterMode::Bilinear;
-    /// Named in every error about the texture.
-    std::string name;
-};
 
 /// The render back end: textures on the device, drawing of sorted draw lists, read-back.
 ///

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/orthographic_view.h"
 #include "engine/render/texture_cache.h"

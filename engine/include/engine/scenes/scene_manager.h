@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/guarded_event.h"
+#include "engine/events/guarded_event.h"
 #include "engine/routines/routine.h"
 #include "engine/scenes/scene.h"
 

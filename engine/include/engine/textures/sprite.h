@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/math/math.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/textures/texture2d.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/scenes/screen_clear.h"
+#include "engine/render/screen_clear.h"
 
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
