@@ -16,6 +16,7 @@
 
 #include "engine/math/math.h"
 #include "engine/math/random.h"
+#include "engine/scenes/scene.h"
 
 #include "painting/Drawing.h"
 #include "painting/ImageProperties.h"

@@ -27,6 +27,7 @@
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/window.h"
+#include "engine/scenes/scene.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/ui.h"
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/transform.h"
+#include "engine/scenes/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 

@@ -1,6 +1,7 @@
 #include "framework/scenes/SceneLoader.h"
 
 #include "engine/core/world.h"
+#include "engine/scenes/scene_manager.h"
 
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/core/Utils.h"

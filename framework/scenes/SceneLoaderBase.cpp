@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/render/screen_clear.h"
+#include "engine/scenes/scene_manager.h"
 
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/AwakeStatic.h"

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/log/log.h"
+#include "engine/scenes/scene.h"
 
 #include "framework/core/Utils.h"
 #include "framework/scenes/InitializeSceneOffer.h"

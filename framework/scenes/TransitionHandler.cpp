@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/scenes/scene_manager.h"
 
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/CoroutineHandler.h"

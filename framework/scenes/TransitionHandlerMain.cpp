@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/scenes/scene_manager.h"
+
 #include "framework/scenes/LoadResources.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"

@@ -93,14 +93,14 @@ void Object::DontDestroyOnLoad(Object* target) {
     }
     if (go == nullptr) return;
     GameObject& root = go->transform().root().gameObject();
-    w.MoveToScene(root, w.PersistentScene().handle);
+    w.MoveToScene(root, w.scenes().Persistent().handle);
 }
 
 std::vector<Component*> Object::AllComponents(bool includeInactive) {
     std::vector<Component*> out;
     World* w = World::Current();
     if (w == nullptr) return out;
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (!s->loaded) continue;
         for (GameObject* root : s->roots) {
             if (root->IsPendingDestroy()) continue;
@@ -212,7 +212,7 @@ GameObject* GameObject::CreateUI(std::string name) { return Create(std::move(nam
 
 GameObject* GameObject::Create(std::string name, TransformKind kind) {
     World& w = RequireWorld("GameObject.Create");
-    return w.NewGameObject(std::move(name), kind, w.ActiveSceneRecord().handle);
+    return w.NewGameObject(std::move(name), kind, w.scenes().Active().handle);
 }
 
 RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
@@ -238,8 +238,6 @@ void GameObject::SetActive(bool value) {
     else
         w.DeactivateSubtree(*this);
 }
-
-Scene GameObject::scene() const { return Scene(sceneHandle_); }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     World& w = RequireWorld("AddComponent");
@@ -335,7 +333,7 @@ template <class F>
 void ForEachLoadedRoot(F&& f) {
     World* w = World::Current();
     if (w == nullptr) return;
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (!s->loaded) continue;
         for (GameObject* r : s->roots) {
             if (!f(r)) return;
@@ -367,7 +365,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         });
         return found;
     }
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (!s->loaded) continue;
         if (GameObject* g = FindByName(s->roots, nameOrPath)) return g;
     }

@@ -158,7 +158,7 @@ int Transform::GetSiblingIndex() const {
     }
     World* w = World::Current();
     if (w == nullptr) return 0;
-    World::SceneRecord* s = w->FindScene(gameObject().sceneHandle_);
+    SceneRegistry::Record* s = w->scenes().Find(gameObject().sceneHandle_);
     if (s == nullptr) return 0;
     const auto it = std::find(s->roots.begin(), s->roots.end(), &gameObject());
     return it == s->roots.end() ? 0 : static_cast<int>(it - s->roots.begin());
@@ -188,7 +188,8 @@ void Transform::SetSiblingIndex(int index) {
             NotifyChildrenChanged(parent_, *w);
         return;
     }
-    if (World::SceneRecord* s = w->FindScene(gameObject().sceneHandle_)) MoveInVector(s->roots, &gameObject(), index);
+    if (SceneRegistry::Record* s = w->scenes().Find(gameObject().sceneHandle_))
+        MoveInVector(s->roots, &gameObject(), index);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }

@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <unordered_set>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/startup.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/io/content_file.h"
-#include "engine/io/paths.h"
-#include "engine/io/player_prefs.h"
-#include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/routines/routine.h"
-#include "engine/scenes/template.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -105,34 +97,33 @@ HookList& World::WorldDestroying() {
     return hooks;
 }
 
+HookList& World::WorldConfiguring() {
+    static HookList hooks;
+    return hooks;
+}
+
+HookList& World::WorldDestroyed() {
+    static HookList hooks;
+    return hooks;
+}
+
+std::function<void(std::string_view)>& World::SceneLoader() {
+    static std::function<void(std::string_view)> loader;
+    return loader;
+}
+
 World::World(WorldConfig config) : config_(std::move(config)), thread_(std::this_thread::get_id()) {
-    previousContentRoot_ = Resources::ContentRoot();
-    if (config_.contentDir.empty())
-        config_.contentDir = previousContentRoot_;
-    else
-        Resources::SetContentRoot(config_.contentDir);
-    // A world with its own data folders (the app's --data, every test world) points the paths and the
-    // preferences there while it lives, so it never touches the user's real folders (the previous
-    // settings are kept as they were set, not resolved, which would create the default folders).
-    if (!config_.persistentDataDir.empty()) {
-        previousDataDir_ = Paths::PersistentDataOverride();
-        previousPrefsDir_ = PlayerPrefs::Folder();
-        Paths::SetPersistentDataPath(config_.persistentDataDir);
-        PlayerPrefs::UseFolder(config_.persistentDataDir);
-    }
-    if (!config_.temporaryCacheDir.empty()) {
-        previousCacheDir_ = Paths::TemporaryCacheOverride();
-        Paths::SetTemporaryCachePath(config_.temporaryCacheDir);
-    }
     previous_ = gCurrent;
     gCurrent = this;
+    // The io module points the content, data and cache folders at the config's ones here.
+    WorldConfiguring().Run();
     previousRunner_ = RoutineRunner::Current();
     runner_ = std::make_unique<RoutineRunner>();
     RoutineRunner::SetCurrent(runner_.get());
     runner_->SetOwnerDescriber([this](RoutineOwner owner) { return DescribeOwner(owner); });
-    SceneRecord& first = CreateSceneRecord("Untitled");
+    SceneRegistry::Record& first = scenes_.Create("Untitled");
     first.loaded = true;
-    activeScene_ = first.handle;
+    scenes_.SetActive(first.handle);
     WorldCreated().Run();
 }
 
@@ -143,13 +134,9 @@ World::~World() {
     runner_->StopAll();
     if (RoutineRunner::Current() == runner_.get()) RoutineRunner::SetCurrent(previousRunner_);
     runner_.reset();
+    // The io module puts the previous folders back here.
+    WorldDestroyed().Run();
     if (gCurrent == this) gCurrent = previous_;
-    Resources::SetContentRoot(previousContentRoot_);
-    if (!config_.persistentDataDir.empty()) {
-        Paths::SetPersistentDataPath(previousDataDir_);
-        PlayerPrefs::UseFolder(previousPrefsDir_);
-    }
-    if (!config_.temporaryCacheDir.empty()) Paths::SetTemporaryCachePath(previousCacheDir_);
 }
 
 World* World::Current() { return gCurrent; }
@@ -201,8 +188,8 @@ GameObject* World::NewGameObject(std::string name, TransformKind kind, int scene
     go->transform_ = t.get();
     go->components_.push_back(std::move(t));
 
-    SceneRecord* scene = FindScene(sceneHandle);
-    if (scene == nullptr) scene = &ActiveSceneRecord();
+    SceneRegistry::Record* scene = scenes_.Find(sceneHandle);
+    if (scene == nullptr) scene = &scenes_.Active();
     go->sceneHandle_ = scene->handle;
     scene->roots.push_back(go);
     if (constructionDepth_ > 0) {
@@ -518,7 +505,7 @@ void World::DestroyGameObjectNow(GameObject& go) {
         std::erase(parent->children_, &t);
         t.parent_ = nullptr;
         parentId = parent->gameObject().id_;
-    } else if (SceneRecord* s = FindScene(go.sceneHandle_)) {
+    } else if (SceneRegistry::Record* s = scenes_.Find(go.sceneHandle_)) {
         std::erase(s->roots, &go);
     }
     // Free: unregister everything first, then delete (children first).
@@ -544,7 +531,7 @@ void World::DestroyGameObjectNow(GameObject& go) {
 void World::DestroyEverything() {
     for (int round = 0; round < 16; ++round) {
         std::vector<ObjectId> roots;
-        for (auto& s : scenes_) {
+        for (SceneRegistry::Record* s : scenes_.Records()) {
             for (GameObject* g : s->roots) roots.push_back(g->id_);
         }
         if (roots.empty()) break;
@@ -553,7 +540,7 @@ void World::DestroyEverything() {
         }
     }
     // Whatever the last calls still made is freed without further calls.
-    for (auto& s : scenes_) {
+    for (SceneRegistry::Record* s : scenes_.Records()) {
         for (GameObject* g : s->roots) g->tornDown_ = true;
     }
     slots_.ForEachUsed([](std::uint32_t, Slot& s) {
@@ -688,62 +675,21 @@ void World::Boot(std::string_view firstScene) {
     if (booted_) return;
     booted_ = true;
     StartupHooks::Run(StartupPhase::BeforeFirstScene);
-    if (!firstScene.empty()) SceneManager::LoadScene(firstScene, LoadSceneMode::Single);
+    if (!firstScene.empty()) {
+        if (SceneLoader())
+            SceneLoader()(firstScene);
+        else
+            Debug::LogError("World: no scene loader is linked; the first scene '" + std::string(firstScene) +
+                            "' is not loaded");
+    }
     StartupHooks::Run(StartupPhase::AfterFirstScene);
 }
 
 // ------------------------------------------------------------------------------------------------
 // Scenes
 
-World::SceneRecord* World::FindScene(int handle) {
-    for (auto& s : scenes_) {
-        if (s->handle == handle) return s.get();
-    }
-    return nullptr;
-}
-
-World::SceneRecord& World::CreateSceneRecord(std::string name) {
-    auto rec = std::make_unique<SceneRecord>();
-    rec->handle = nextSceneHandle_++;
-    rec->name = std::move(name);
-    SceneRecord& r = *rec;
-    scenes_.push_back(std::move(rec));
-    return r;
-}
-
-std::vector<World::SceneRecord*> World::SceneRecords() {
-    std::vector<SceneRecord*> out;
-    for (auto& s : scenes_) out.push_back(s.get());
-    return out;
-}
-
-World::SceneRecord& World::ActiveSceneRecord() {
-    if (SceneRecord* s = FindScene(activeScene_)) return *s;
-    for (auto& s : scenes_) {
-        if (!s->persistent) {
-            activeScene_ = s->handle;
-            return *s;
-        }
-    }
-    SceneRecord& r = CreateSceneRecord("Untitled");
-    r.loaded = true;
-    activeScene_ = r.handle;
-    return r;
-}
-
-void World::SetActiveSceneHandle(int handle) { activeScene_ = handle; }
-
-World::SceneRecord& World::PersistentScene() {
-    if (SceneRecord* s = FindScene(persistentScene_)) return *s;
-    SceneRecord& r = CreateSceneRecord("DontDestroyOnLoad");
-    r.persistent = true;
-    r.loaded = true;
-    persistentScene_ = r.handle;
-    return r;
-}
-
-void World::UnloadSceneNow(int handle) {
-    SceneRecord* s = FindScene(handle);
+void World::UnloadSceneNow(int handle, const std::function<void()>& beforeDrop) {
+    SceneRegistry::Record* s = scenes_.Find(handle);
     if (s == nullptr) return;
     std::vector<ObjectId> roots;
     for (GameObject* g : s->roots) roots.push_back(g->id_);
@@ -759,16 +705,16 @@ void World::UnloadSceneNow(int handle) {
         }
     }
     s->loaded = false;
-    sceneUnloaded_.Invoke(Scene(handle));
-    std::erase_if(scenes_, [handle](const std::unique_ptr<SceneRecord>& r) { return r->handle == handle; });
+    if (beforeDrop) beforeDrop();
+    scenes_.Erase(handle);
     CompactComponentList();
 }
 
 void World::MoveToScene(GameObject& go, int sceneHandle) {
-    SceneRecord* to = FindScene(sceneHandle);
+    SceneRegistry::Record* to = scenes_.Find(sceneHandle);
     if (to == nullptr) return;
     if (go.transform().parent() != nullptr) return;
-    if (SceneRecord* from = FindScene(go.sceneHandle_)) std::erase(from->roots, &go);
+    if (SceneRegistry::Record* from = scenes_.Find(go.sceneHandle_)) std::erase(from->roots, &go);
     to->roots.push_back(&go);
     std::vector<GameObject*> stack{&go};
     while (!stack.empty()) {
@@ -783,7 +729,7 @@ void World::Attach(GameObject& go, Transform* newParent) {
     Transform& t = go.transform();
     if (Transform* old = t.parent_) {
         std::erase(old->children_, &t);
-    } else if (SceneRecord* s = FindScene(go.sceneHandle_)) {
+    } else if (SceneRegistry::Record* s = scenes_.Find(go.sceneHandle_)) {
         std::erase(s->roots, &go);
     }
     int scene = go.sceneHandle_;
@@ -793,8 +739,8 @@ void World::Attach(GameObject& go, Transform* newParent) {
         scene = newParent->gameObject().sceneHandle_;
     } else {
         t.parent_ = nullptr;
-        SceneRecord* s = FindScene(go.sceneHandle_);
-        if (s == nullptr) s = &ActiveSceneRecord();
+        SceneRegistry::Record* s = scenes_.Find(go.sceneHandle_);
+        if (s == nullptr) s = &scenes_.Active();
         s->roots.push_back(&go);
         scene = s->handle;
     }
@@ -814,28 +760,6 @@ void World::InvokeHierarchyCall(Component& c, bool children) {
         w->Invoke(c, "OnTransformChildrenChanged", &Component::OnTransformChildrenChanged);
     else
         w->Invoke(c, "OnTransformParentChanged", &Component::OnTransformParentChanged);
-}
-
-const std::vector<std::string>& World::BuildSceneNames() {
-    if (buildScenesRead_) return buildScenes_;
-    buildScenesRead_ = true;
-    const ContentFile content = ReadContentFile("BuildScenes.json", config_.contentDir);
-    const std::filesystem::path& file = content.path;
-    if (content.Missing()) Debug::LogError("Build scene list missing: " + file.string());
-    if (!content.Ok()) return buildScenes_;  // a refused file is logged by the reader
-    nlohmann::json j = nlohmann::json::parse(content.bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        Debug::LogError(file.string() + ": the build scene list must be a JSON list of scene names");
-        return buildScenes_;
-    }
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_string()) {
-            Debug::LogError(file.string() + ": entry " + std::to_string(i) + " is not a scene name");
-            continue;
-        }
-        buildScenes_.push_back(j[i].get<std::string>());
-    }
-    return buildScenes_;
 }
 
 }  // namespace engine

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/world.h"
 #include "engine/io/file.h"
+#include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -153,5 +156,64 @@ void Paths::ResetForTests() {
     State().privateRoot.reset();
     State().privateIn.clear();
 }
+
+namespace {
+
+// A world with its own data folders (the app's --data, every test world) points the paths and the
+// preferences there while it lives, so it never touches the user's real folders; afterwards the
+// previous folders are back.
+struct SavedFolders {
+    const World* world = nullptr;
+    bool data = false;
+    bool cache = false;
+    std::filesystem::path previousData;
+    std::filesystem::path previousPrefs;
+    std::filesystem::path previousCache;
+};
+
+std::vector<SavedFolders>& Saved() {
+    static std::vector<SavedFolders> saved;
+    return saved;
+}
+
+[[maybe_unused]] const int kConfigure = World::WorldConfiguring().Add("engine.Paths", [] {
+    const World* w = World::Current();
+    if (w == nullptr) return;
+    SavedFolders s;
+    s.world = w;
+    const WorldConfig& config = w->config();
+    if (!config.persistentDataDir.empty()) {
+        s.data = true;
+        // The previous settings are kept as they were set, not resolved, which would create the
+        // default folders.
+        s.previousData = Paths::PersistentDataOverride();
+        s.previousPrefs = PlayerPrefs::Folder();
+        Paths::SetPersistentDataPath(config.persistentDataDir);
+        PlayerPrefs::UseFolder(config.persistentDataDir);
+    }
+    if (!config.temporaryCacheDir.empty()) {
+        s.cache = true;
+        s.previousCache = Paths::TemporaryCacheOverride();
+        Paths::SetTemporaryCachePath(config.temporaryCacheDir);
+    }
+    Saved().push_back(std::move(s));
+});
+
+[[maybe_unused]] const int kRestore = World::WorldDestroyed().Add("engine.Paths", [] {
+    const World* w = World::Current();
+    auto& saved = Saved();
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->world != w) continue;
+        if (it->data) {
+            Paths::SetPersistentDataPath(it->previousData);
+            PlayerPrefs::UseFolder(it->previousPrefs);
+        }
+        if (it->cache) Paths::SetTemporaryCachePath(it->previousCache);
+        saved.erase(std::next(it).base());
+        return;
+    }
+});
+
+}  // namespace
 
 }  // namespace engine

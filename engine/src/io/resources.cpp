@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "engine/core/world.h"
 #include "engine/io/content_file.h"
 #include "engine/log/log.h"
 
@@ -204,5 +207,34 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, const st
     walk(walk, *canonDir, prefix);
     return {out.begin(), out.end()};
 }
+
+namespace {
+
+// A world makes its content folder the content root while it lives (one without a folder keeps the
+// current root); afterwards the previous root is back.
+std::vector<std::pair<const World*, std::filesystem::path>>& SavedRoots() {
+    static std::vector<std::pair<const World*, std::filesystem::path>> saved;
+    return saved;
+}
+
+[[maybe_unused]] const int kConfigure = World::WorldConfiguring().Add("engine.Resources", [] {
+    const World* w = World::Current();
+    if (w == nullptr) return;
+    SavedRoots().emplace_back(w, Resources::ContentRoot());
+    if (!w->config().contentDir.empty()) Resources::SetContentRoot(w->config().contentDir);
+});
+
+[[maybe_unused]] const int kRestore = World::WorldDestroyed().Add("engine.Resources", [] {
+    const World* w = World::Current();
+    auto& saved = SavedRoots();
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->first != w) continue;
+        Resources::SetContentRoot(it->second);
+        saved.erase(std::next(it).base());
+        return;
+    }
+});
+
+}  // namespace
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/scenes/scene.h"
 #include "engine/scenes/template.h"
 
 namespace engine::detail {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/io/content_file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/scenes/scene.h"
@@ -18,11 +21,53 @@ namespace engine {
 // Scene
 
 namespace {
-World::SceneRecord* Record(int handle) {
+SceneRegistry::Record* Record(int handle) {
     World* w = World::Current();
-    return w != nullptr ? w->FindScene(handle) : nullptr;
+    return w != nullptr ? w->scenes().Find(handle) : nullptr;
 }
+
+/// The scene events of one world, kept with it.
+struct SceneEvents {
+    GuardedEvent<Scene, Scene> activeSceneChanged;
+    GuardedEvent<Scene, LoadSceneMode> sceneLoaded;
+    GuardedEvent<Scene> sceneUnloaded;
+};
+
+SceneEvents& EventsOf(World& w) { return w.Extension<SceneEvents>(); }
+
+/// The build scene list of the world's content folder, read from content/BuildScenes.json on first
+/// use.
+const std::vector<std::string>& BuildList(World& w) {
+    SceneRegistry& reg = w.scenes();
+    if (reg.buildScenesRead) return reg.buildScenes;
+    reg.buildScenesRead = true;
+    const ContentFile content = ReadContentFile("BuildScenes.json", Resources::ContentRoot());
+    const std::filesystem::path& file = content.path;
+    if (content.Missing()) Debug::LogError("Build scene list missing: " + file.string());
+    if (!content.Ok()) return reg.buildScenes;  // a refused file is logged by the reader
+    nlohmann::json j = nlohmann::json::parse(content.bytes, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        Debug::LogError(file.string() + ": the build scene list must be a JSON list of scene names");
+        return reg.buildScenes;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_string()) {
+            Debug::LogError(file.string() + ": entry " + std::to_string(i) + " is not a scene name");
+            continue;
+        }
+        reg.buildScenes.push_back(j[i].get<std::string>());
+    }
+    return reg.buildScenes;
+}
+
+// World::Boot loads its first scene through the scene manager.
+[[maybe_unused]] const bool kSceneLoader = [] {
+    World::SceneLoader() = [](std::string_view name) { SceneManager::LoadScene(name, LoadSceneMode::Single); };
+    return true;
+}();
 }  // namespace
+
+Scene GameObject::scene() const { return Scene(sceneHandle_); }
 
 bool Scene::IsValid() const { return Record(handle_) != nullptr; }
 
@@ -90,7 +135,7 @@ std::string SceneFile(std::string_view name) {
 
 // Checks that a scene can be loaded; logs why not.
 bool Loadable(World& w, std::string_view name) {
-    const auto& build = w.BuildSceneNames();
+    const auto& build = BuildList(w);
     if (std::find(build.begin(), build.end(), name) == build.end()) {
         Debug::LogError("Scene '" + std::string(name) +
                         "' couldn't be loaded because it is not in the build's scene list (BuildScenes.json).");
@@ -124,22 +169,22 @@ std::optional<nlohmann::json> ReadScene(std::string_view name) {
 
 // Builds a parsed scene (see the rules in the header). Returns the new scene.
 Scene BuildScene(World& w, std::string_view name, const nlohmann::json& doc, LoadSceneMode mode) {
-    const Scene old(w.activeSceneHandle());
-    World::SceneRecord& rec = w.CreateSceneRecord(std::string(name));
+    const Scene old(w.scenes().activeHandle());
+    SceneRegistry::Record& rec = w.scenes().Create(std::string(name));
     const int handle = rec.handle;
     rec.path = SceneResource(name);
-    const auto& build = w.BuildSceneNames();
+    const auto& build = BuildList(w);
     const auto it = std::find(build.begin(), build.end(), name);
     rec.buildIndex = it != build.end() ? static_cast<int>(it - build.begin()) : -1;
 
     if (mode == LoadSceneMode::Single) {
         // Objects made while the old scenes go land in the new one.
-        w.SetActiveSceneHandle(handle);
+        w.scenes().SetActive(handle);
         std::vector<int> unload;
-        for (World::SceneRecord* s : w.SceneRecords()) {
+        for (SceneRegistry::Record* s : w.scenes().Records()) {
             if (!s->persistent && s->handle != handle) unload.push_back(s->handle);
         }
-        for (int h : unload) w.UnloadSceneNow(h);
+        for (int h : unload) w.UnloadSceneNow(h, [&w, h] { EventsOf(w).sceneUnloaded.Invoke(Scene(h)); });
     }
 
     const std::string file = SceneResource(name) + ".json";
@@ -158,15 +203,15 @@ Scene BuildScene(World& w, std::string_view name, const nlohmann::json& doc, Loa
     } catch (const std::exception& e) {
         Debug::LogError(file + ": building the scene failed: " + e.what());
     }
-    if (World::SceneRecord* r = w.FindScene(handle)) r->loaded = true;
+    if (SceneRegistry::Record* r = w.scenes().Find(handle)) r->loaded = true;
     w.CompleteConstruction();
 
     const Scene made(handle);
     if (mode == LoadSceneMode::Single && made.IsValid()) {
-        w.SetActiveSceneHandle(handle);
-        w.activeSceneChangedEvent().Invoke(old, made);
+        w.scenes().SetActive(handle);
+        EventsOf(w).activeSceneChanged.Invoke(old, made);
     }
-    w.sceneLoadedEvent().Invoke(made, mode);
+    EventsOf(w).sceneLoaded.Invoke(made, mode);
     return made;
 }
 
@@ -195,7 +240,7 @@ bool SceneManager::LoadScene(std::string_view sceneName, LoadSceneMode mode) {
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     World* w = RequireWorld("SceneManager.LoadScene");
     if (w == nullptr) return false;
-    const auto& build = w->BuildSceneNames();
+    const auto& build = BuildList(*w);
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size())) {
         Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                         " couldn't be loaded: the build's scene list has " + std::to_string(build.size()) + " scenes.");
@@ -239,7 +284,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view sc
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     World* w = RequireWorld("SceneManager.UnloadSceneAsync");
     if (w == nullptr) return nullptr;
-    World::SceneRecord* rec = w->FindScene(scene.handle());
+    SceneRegistry::Record* rec = w->scenes().Find(scene.handle());
     if (rec == nullptr || !rec->loaded || rec->persistent) {
         Debug::LogError("UnloadSceneAsync: the scene is not loaded (or cannot be unloaded).");
         return nullptr;
@@ -253,13 +298,13 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     const int handle = scene.handle();
     World* world = w;
     w->AddFrameOperation([world, op, handle]() -> bool {
-        if (world->FindScene(handle) != nullptr) {
-            const bool wasActive = world->activeSceneHandle() == handle;
-            world->UnloadSceneNow(handle);
+        if (world->scenes().Find(handle) != nullptr) {
+            const bool wasActive = world->scenes().activeHandle() == handle;
+            world->UnloadSceneNow(handle, [world, handle] { EventsOf(*world).sceneUnloaded.Invoke(Scene(handle)); });
             if (wasActive) {
                 const Scene next = GetSceneAt(0);
-                world->SetActiveSceneHandle(next.handle());
-                world->activeSceneChangedEvent().Invoke(Scene(handle), next);
+                world->scenes().SetActive(next.handle());
+                EventsOf(*world).activeSceneChanged.Invoke(Scene(handle), next);
             }
         }
         op->MarkDone();
@@ -284,7 +329,7 @@ Scene SceneManager::CreateScene(std::string_view sceneName) {
         Debug::LogError("CreateScene: a loaded scene is already named '" + std::string(sceneName) + "'.");
         return {};
     }
-    World::SceneRecord& r = w->CreateSceneRecord(std::string(sceneName));
+    SceneRegistry::Record& r = w->scenes().Create(std::string(sceneName));
     r.loaded = true;
     return Scene(r.handle);
 }
@@ -292,28 +337,28 @@ Scene SceneManager::CreateScene(std::string_view sceneName) {
 Scene SceneManager::GetActiveScene() {
     World* w = World::Current();
     if (w == nullptr) return {};
-    return Scene(w->ActiveSceneRecord().handle);
+    return Scene(w->scenes().Active().handle);
 }
 
 bool SceneManager::SetActiveScene(Scene scene) {
     World* w = RequireWorld("SceneManager.SetActiveScene");
     if (w == nullptr) return false;
-    World::SceneRecord* r = w->FindScene(scene.handle());
+    SceneRegistry::Record* r = w->scenes().Find(scene.handle());
     if (r == nullptr || !r->loaded || r->persistent) {
         Debug::LogError("SetActiveScene: the scene is not loaded (or is the persistent scene).");
         return false;
     }
     const Scene old = GetActiveScene();
     if (old == scene) return true;
-    w->SetActiveSceneHandle(scene.handle());
-    w->activeSceneChangedEvent().Invoke(old, scene);
+    w->scenes().SetActive(scene.handle());
+    EventsOf(*w).activeSceneChanged.Invoke(old, scene);
     return true;
 }
 
 Scene SceneManager::GetSceneByName(std::string_view sceneName) {
     World* w = World::Current();
     if (w == nullptr) return {};
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (s->loaded && s->name == sceneName) return Scene(s->handle);
     }
     return {};
@@ -322,7 +367,7 @@ Scene SceneManager::GetSceneByName(std::string_view sceneName) {
 Scene SceneManager::GetSceneByBuildIndex(int buildIndex) {
     World* w = World::Current();
     if (w == nullptr || buildIndex < 0) return {};
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (s->loaded && !s->persistent && s->buildIndex == buildIndex) return Scene(s->handle);
     }
     return {};
@@ -332,7 +377,7 @@ Scene SceneManager::GetSceneAt(int index) {
     World* w = World::Current();
     if (w == nullptr) return {};
     int i = 0;
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (!s->loaded || s->persistent) continue;
         if (i++ == index) return Scene(s->handle);
     }
@@ -343,24 +388,24 @@ int SceneManager::sceneCount() {
     World* w = World::Current();
     if (w == nullptr) return 0;
     int n = 0;
-    for (World::SceneRecord* s : w->SceneRecords()) n += s->loaded && !s->persistent ? 1 : 0;
+    for (SceneRegistry::Record* s : w->scenes().Records()) n += s->loaded && !s->persistent ? 1 : 0;
     return n;
 }
 
 int SceneManager::sceneCountInBuildSettings() {
     World* w = World::Current();
-    return w != nullptr ? static_cast<int>(w->BuildSceneNames().size()) : 0;
+    return w != nullptr ? static_cast<int>(BuildList(*w).size()) : 0;
 }
 
 std::vector<std::string> SceneManager::BuildSceneNames() {
     World* w = World::Current();
-    return w != nullptr ? w->BuildSceneNames() : std::vector<std::string>{};
+    return w != nullptr ? BuildList(*w) : std::vector<std::string>{};
 }
 
 int SceneManager::BuildIndexOf(std::string_view sceneName) {
     World* w = World::Current();
     if (w == nullptr) return -1;
-    const auto& build = w->BuildSceneNames();
+    const auto& build = BuildList(*w);
     const auto it = std::find(build.begin(), build.end(), sceneName);
     return it != build.end() ? static_cast<int>(it - build.begin()) : -1;
 }
@@ -374,7 +419,7 @@ bool SceneManager::CanLoad(std::string_view sceneName) {
 void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
     World* w = RequireWorld("SceneManager.MoveGameObjectToScene");
     if (w == nullptr || go == nullptr) return;
-    World::SceneRecord* r = w->FindScene(scene.handle());
+    SceneRegistry::Record* r = w->scenes().Find(scene.handle());
     if (r == nullptr || !r->loaded) {
         Debug::LogError("MoveGameObjectToScene: the scene is not loaded.");
         return;
@@ -387,21 +432,21 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
 }
 
 GuardedEvent<Scene, Scene>& SceneManager::activeSceneChanged() {
-    if (World* w = World::Current()) return w->activeSceneChangedEvent();
+    if (World* w = World::Current()) return EventsOf(*w).activeSceneChanged;
     static GuardedEvent<Scene, Scene> none;
     none.Clear();
     return none;
 }
 
 GuardedEvent<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
-    if (World* w = World::Current()) return w->sceneLoadedEvent();
+    if (World* w = World::Current()) return EventsOf(*w).sceneLoaded;
     static GuardedEvent<Scene, LoadSceneMode> none;
     none.Clear();
     return none;
 }
 
 GuardedEvent<Scene>& SceneManager::sceneUnloaded() {
-    if (World* w = World::Current()) return w->sceneUnloadedEvent();
+    if (World* w = World::Current()) return EventsOf(*w).sceneUnloaded;
     static GuardedEvent<Scene> none;
     none.Clear();
     return none;

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
+#include "engine/scenes/scene.h"
 
 #include "content_builder.h"
 
@@ -13,8 +14,7 @@ namespace engine {
 
 std::string ContentFilePath(std::string_view resourcePath, std::string_view extension) {
     if (!Resources::IsValidPath(resourcePath)) return {};
-    const World* w = World::Current();
-    const std::filesystem::path root = w != nullptr ? w->config().contentDir : Resources::ContentRoot();
+    const std::filesystem::path root = Resources::ContentRoot();
     return (root / (std::string(resourcePath) + std::string(extension))).string();
 }
 
@@ -37,7 +37,7 @@ std::shared_ptr<const Template> Template::FromJson(nlohmann::json root, std::str
 std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
     World* w = World::Current();
     if (w != nullptr) {
-        auto& cache = w->templateCache();
+        auto& cache = w->scenes().templates();
         const auto it = cache.find(resourcePath);
         if (it != cache.end()) return it->second;
     }
@@ -57,7 +57,7 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
         return nullptr;
     }
     auto t = FromJson(std::move(*json), std::string(resourcePath) + ".json");
-    if (t && w != nullptr) w->templateCache().emplace(std::string(resourcePath), t);
+    if (t && w != nullptr) w->scenes().templates().emplace(std::string(resourcePath), t);
     return t;
 }
 
@@ -97,7 +97,7 @@ World& RequireWorld() {
 GameObject* BuildCopy(const nlohmann::json& node, const std::string& source, Transform* parent, bool keepWorld,
                       const Pose* world) {
     World& w = RequireWorld();
-    const int scene = parent != nullptr ? parent->gameObject().scene().handle() : w.ActiveSceneRecord().handle;
+    const int scene = parent != nullptr ? parent->gameObject().scene().handle() : w.scenes().Active().handle;
     GameObject* root = nullptr;
     ObjectId rootId;
     w.BeginConstruction();

@@ -260,7 +260,7 @@ void UIPass::Run(Vector2Int screenSize) {
     if (w == nullptr) return;
 
     std::vector<Canvas*> roots;
-    for (World::SceneRecord* s : w->SceneRecords()) {
+    for (SceneRegistry::Record* s : w->scenes().Records()) {
         if (!s->loaded) continue;
         const std::vector<GameObject*> sceneRoots = s->roots;
         for (GameObject* r : sceneRoots) FindRootCanvases(*r, roots);

@@ -9,6 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/routines/routine.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/scenes/template.h"
 #include "engine/testing/world_test.h"
 #include "engine/time/time.h"

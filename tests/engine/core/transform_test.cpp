@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/scenes/scene.h"
 #include "engine/testing/world_test.h"
 
 using namespace engine;

@@ -7,6 +7,8 @@
 
 #include "engine/core/core.h"
 #include "engine/routines/routine.h"
+#include "engine/scenes/scene_manager.h"
+#include "engine/scenes/template.h"
 #include "engine/testing/world_test.h"
 
 #include "tests/engine/testing/recorder.h"

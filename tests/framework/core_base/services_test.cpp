@@ -6,6 +6,8 @@
 
 #include "engine/core/core.h"
 #include "engine/io/player_prefs.h"
+#include "engine/scenes/scene_manager.h"
+#include "engine/scenes/template.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -13,6 +13,7 @@
 #include "engine/data/date_time.h"
 #include "engine/io/player_prefs.h"
 #include "engine/math/random.h"
+#include "engine/scenes/scene.h"
 
 #include "framework/core/BufferManager.h"
 #include "framework/core/RandomList.h"

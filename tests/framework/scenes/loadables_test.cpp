@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/text.h"
 

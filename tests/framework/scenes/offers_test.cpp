@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
 #include "framework/scenes/SleeplessSceneBaseOffer.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 

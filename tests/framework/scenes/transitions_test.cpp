@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/screen_clear.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
 #include "framework/core/AwakeStatic.h"

@@ -13,7 +13,6 @@
 #include "engine/events/delegate.h"
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
-#include "engine/scenes/scene.h"
 
 namespace engine {
 

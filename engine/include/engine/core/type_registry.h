@@ -18,12 +18,15 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 
 namespace engine {
 
 using Json = nlohmann::json;
+
+// The name tables of enumerations (engine/data/enum_names.h, included wherever a table is declared).
+template <class E>
+struct EnumNames;
 
 /// What a field reader or writer knows about where it is, for messages and for references.
 /// Scene and template loading fill it per component; tests may fill it by hand.
@@ -416,7 +419,6 @@ public:
     /// enumeration's ENGINE_ENUM_NAMES table; integers are accepted too.
     template <class E, class C>
     TypeBuilder& EnumField(std::string name, E C::*member) {
-        static_assert(kHasEnumNames<E>, "declare the enumeration's names with ENGINE_ENUM_NAMES");
         std::vector<std::pair<std::string, E>> names;
         for (const auto& e : EnumNames<E>::Table().Entries()) names.emplace_back(std::string(e.name), e.value);
         return EnumField(std::move(name), member, std::move(names));

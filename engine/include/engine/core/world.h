@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
 #include <vector>
 
 #include "engine/containers/slot_table.h"
 #include "engine/core/fwd.h"
-#include "engine/events/guarded_event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_registry.h"
 #include "engine/core/startup.h"
-#include "engine/scenes/scene.h"
-#include "engine/scenes/scene_manager.h"
+#include "engine/events/guarded_event.h"
 
 namespace engine {
 
@@ -136,6 +136,25 @@ public:
     /// (while still current, before its objects go). Modules use them to reset per-world statics.
     static HookList& WorldCreated();
     static HookList& WorldDestroying();
+    /// Functions run when a new world became current, before anything else (the io module points the
+    /// folders at the config's ones), and when a world's objects and routines are gone, while it is
+    /// still current (the io module puts the previous folders back).
+    static HookList& WorldConfiguring();
+    static HookList& WorldDestroyed();
+    /// What `Boot` loads the first scene with (the scenes module sets it).
+    static std::function<void(std::string_view)>& SceneLoader();
+
+    /// The scenes of this world (see SceneRegistry; game code uses SceneManager).
+    SceneRegistry& scenes() { return scenes_; }
+
+    /// A helper object of type T owned by this world (default-constructed on first use, destroyed
+    /// after its objects): modules above the core keep their per-world state here.
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
 
     /// The live object behind an id, or null.
     Object* Resolve(ObjectId id) const noexcept;
@@ -147,27 +166,11 @@ public:
     /// Throws InvalidOperationException when called off the world's thread.
     void CheckMainThread(const char* what) const;
 
-    // ---- Engine internals (scenes module, transforms); not for game code. ----
+    // ---- World services for the scenes and UI modules ----
 
-    struct SceneRecord {
-        int handle = 0;
-        std::string name;
-        std::string path;
-        int buildIndex = -1;
-        bool loaded = false;
-        bool persistent = false;
-        std::vector<GameObject*> roots;
-    };
-    SceneRecord* FindScene(int handle);
-    SceneRecord& CreateSceneRecord(std::string name);
-    /// Every scene record, in load order (the persistent one included once made).
-    std::vector<SceneRecord*> SceneRecords();
-    SceneRecord& ActiveSceneRecord();
-    int activeSceneHandle() const { return activeScene_; }
-    void SetActiveSceneHandle(int handle);
-    SceneRecord& PersistentScene();
-    /// Destroys every root of the scene now (flush semantics) and drops the record.
-    void UnloadSceneNow(int handle);
+    /// Destroys every root of the scene now (flush semantics), calls `beforeDrop` (the scene is
+    /// unloaded but still known) and drops the record.
+    void UnloadSceneNow(int handle, const std::function<void()>& beforeDrop = {});
     /// Queues work to run at the end of the frame (after the destroy flush), or runs it now when no
     /// frame is being stepped.
     void RunAtEndOfFrame(std::function<void()> fn);
@@ -191,15 +194,6 @@ public:
     /// Runs OnTransformChildrenChanged (true) or OnTransformParentChanged (false), guarded, on an
     /// awoken component.
     static void InvokeHierarchyCall(Component& c, bool children);
-
-    GuardedEvent<Scene, Scene>& activeSceneChangedEvent() { return activeSceneChanged_; }
-    GuardedEvent<Scene, LoadSceneMode>& sceneLoadedEvent() { return sceneLoaded_; }
-    GuardedEvent<Scene>& sceneUnloadedEvent() { return sceneUnloaded_; }
-
-    /// Parsed templates by resource path (kept for the world's life).
-    std::map<std::string, std::shared_ptr<const Template>, std::less<>>& templateCache() { return templates_; }
-    /// Build scene list, read from content/BuildScenes.json on first use.
-    const std::vector<std::string>& BuildSceneNames();
 
 private:
     friend class Object;
@@ -252,10 +246,6 @@ private:
     std::thread::id thread_;
     std::unique_ptr<RoutineRunner> runner_;
     RoutineRunner* previousRunner_ = nullptr;
-    std::filesystem::path previousContentRoot_;
-    std::filesystem::path previousDataDir_;
-    std::filesystem::path previousPrefsDir_;
-    std::filesystem::path previousCacheDir_;
 
     SlotTable<Slot> slots_;
 
@@ -273,16 +263,8 @@ private:
     bool booted_ = false;
     std::uint64_t framesStepped_ = 0;
 
-    std::vector<std::unique_ptr<SceneRecord>> scenes_;
-    int activeScene_ = 0;
-    int persistentScene_ = 0;
-    int nextSceneHandle_ = 1;
-    GuardedEvent<Scene, Scene> activeSceneChanged_;
-    GuardedEvent<Scene, LoadSceneMode> sceneLoaded_;
-    GuardedEvent<Scene> sceneUnloaded_;
-    std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
-    std::vector<std::string> buildScenes_;
-    bool buildScenesRead_ = false;
+    SceneRegistry scenes_;
+    std::map<std::type_index, std::shared_ptr<void>> extensions_;
 
     std::vector<std::string> startupHooksRun_;
     friend class StartupHooks;
