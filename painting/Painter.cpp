@@ -8,6 +8,8 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
+#include "engine/scenes/scene_manager.h"
+#include "engine/scenes/template.h"
 #include "engine/textures/sprite.h"
 
 #include "audio/AudioController.h"

@@ -1,5 +1,7 @@
 #include "framework/scenes/SwitchBackToScene.h"
 
+#include "engine/scenes/scene_manager.h"
+
 #include "framework/scenes/SceneLoader.h"
 #include "framework/ui/KeyListener.h"
 

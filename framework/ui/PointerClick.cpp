@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/enum_names.h"
+#include "engine/scenes/scene_manager.h"
 
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/scenes/SceneLoaderBase.h"

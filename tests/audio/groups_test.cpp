@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
+#include "engine/scenes/scene.h"
 
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/NextFrameCall.h"

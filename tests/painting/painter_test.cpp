@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/scenes/template.h"
 #include "engine/ui/ui.h"
 
 #include "audio/AudioController.h"

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/startup.h"
 #include "engine/core/type_registry.h"
+#include "engine/scenes/scene.h"
 #include "engine/ui/text.h"
 
 #include "framework/FrameworkTypes.h"

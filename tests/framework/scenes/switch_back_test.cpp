@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/input/input_hook.h"
+#include "engine/scenes/scene_manager.h"
 
 #include "framework/scenes/SwitchBackToScene.h"
 #include "framework/ui/KeyListener.h"
