@@ -2,12 +2,12 @@
 // gives the same bytes (the usual encoders pick a random serial).
 //
 //   ogg_encode <in.wav> <out.ogg> [quality 0..1]
-#include <sndfile.h>
-#include <vorbis/vorbisenc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <sndfile.h>
+#include <vorbis/vorbisenc.h>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (long i = 0; i < n; ++i) {
-                for (int c = 0; c < info.channels; ++c) buffer[c][i] = pcm[static_cast<size_t>((done + i) * info.channels + c)];
+                for (int c = 0; c < info.channels; ++c)
+                    buffer[c][i] = pcm[static_cast<size_t>((done + i) * info.channels + c)];
             }
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             done += n;

@@ -7,8 +7,8 @@
 #include "framework/ads_facade/AdSize.h"
 #include "framework/ads_facade/AdType.h"
 #include "framework/ads_facade/AdTypeFlags.h"
-#include "framework/core/AtomicEvent.h"
 #include "framework/ads_facade/IAdsManager.h"
+#include "framework/core/AtomicEvent.h"
 #include "framework/core/SafeEvent.h"
 
 namespace Nuvik::ADS::Core {

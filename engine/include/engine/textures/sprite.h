@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/math/math.h"
 #include "engine/math/bounds.h"
+#include "engine/math/math.h"
 #include "engine/textures/texture2d.h"
 
 namespace engine {
