@@ -134,7 +134,7 @@ engine::Routine LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
     request->SendWebRequest();
     while (!request->isDone()) {
         self->content_length = request->contentLength();
-        co_await engine::next_frame();
+        co_await engine::WaitNextFrame();
     }
 
     bool parsed = false;
@@ -155,7 +155,7 @@ engine::Routine LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
     }
     request->Dispose();
     if (!parsed) co_return;
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     self->WriteCache(text);
 }
 

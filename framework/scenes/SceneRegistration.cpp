@@ -15,9 +15,9 @@ namespace Nuvik::SceneManagement {
 
 namespace {
 engine::Routine WaitAndSwitch(std::string scene) {
-    co_await engine::end_of_frame();
-    co_await engine::next_frame();
-    while (SceneLoaderBase::IsLoadingLevel()) co_await engine::next_frame();
+    co_await engine::WaitEndOfFrame();
+    co_await engine::WaitNextFrame();
+    while (SceneLoaderBase::IsLoadingLevel()) co_await engine::WaitNextFrame();
     SceneLoaderBase::SwitchToScene(scene);
 }
 

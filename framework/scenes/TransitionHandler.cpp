@@ -148,7 +148,7 @@ engine::Routine TransitionHandler::LoadTarget(std::shared_ptr<TransitionHandler>
     while (operation) {
         while (!operation->isDone()) {
             SceneLoaderBase::ReportProgress(std::min(operation->progress() * scale + offset, 1.0f));
-            co_await engine::next_frame();
+            co_await engine::WaitNextFrame();
         }
         if (operation->scene().IsValid()) {
             *loaded = true;
@@ -169,7 +169,7 @@ void TransitionHandler::EndWithoutScene(const std::string& requested) {
 }
 
 engine::Routine TransitionHandler::WaitActiveAndComplete(std::shared_ptr<TransitionHandler> self) {
-    while (!SceneLoaderBase::IsSceneActive(self->target_scene)) co_await engine::next_frame();
+    while (!SceneLoaderBase::IsSceneActive(self->target_scene)) co_await engine::WaitNextFrame();
     self->Complete();
 }
 

@@ -41,7 +41,7 @@ engine::Routine TransitionViaEmpty::UnloadToEmpty(std::shared_ptr<TransitionViaE
     if (unload) {
         while (!unload->isDone()) {
             SceneLoaderBase::ReportProgress(unload->progress() * 0.5f);
-            co_await engine::next_frame();
+            co_await engine::WaitNextFrame();
         }
     }
     if (!self->IsCurrent()) co_return;

@@ -300,7 +300,7 @@ TEST_F(Lifecycle, DelegatesBoundToAComponentDieWithIt) {
 Routine CountFrames(int* counter) {
     for (;;) {
         ++*counter;
-        co_await next_frame();
+        co_await WaitNextFrame();
     }
 }
 

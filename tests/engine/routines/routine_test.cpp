@@ -49,12 +49,12 @@ struct Counted {
 
 Routine SetsFlag(bool* flag) {
     *flag = true;
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
 }
 
 Routine HoldsArgument(Counted c) {
     (void)c;
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
 }
 
 TEST(Routine, DoesNotRunUntilStartedOrStepped) {
@@ -81,17 +81,17 @@ TEST(Routine, DestroyingAnUnstartedRoutineDestroysItsByValueArguments) {
 
 Routine Child(std::vector<std::string>* log) {
     log->push_back("child 1");
-    co_await engine::wait_real_seconds(0.25);
+    co_await engine::WaitRealSeconds(0.25);
     log->push_back("child 2");
 }
 
 Routine Body(std::vector<std::string>* log) {
     log->push_back("step 1");
-    co_await engine::wait_seconds(1.5);
+    co_await engine::WaitSeconds(1.5);
     log->push_back("step 2");
     co_await Child(log);
     log->push_back("step 3");
-    co_await engine::end_of_frame();
+    co_await engine::WaitEndOfFrame();
     log->push_back("step 4");
 }
 
@@ -129,7 +129,7 @@ TEST(Routine, AHandStepperThatIgnoresANestedRoutineSkipsIt) {
 }
 
 Routine Throws() {
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     throw engine::InvalidOperationException("broken step");
 }
 

@@ -27,7 +27,7 @@ std::string At(const std::string& what) { return what + "@" + std::to_string(Tim
 Routine Ticker(Log* log, std::string name, int ticks) {
     for (int i = 0; i < ticks; ++i) {
         log->push_back(At(name));
-        co_await engine::next_frame();
+        co_await engine::WaitNextFrame();
     }
     log->push_back(At(name + " end"));
 }
@@ -97,7 +97,7 @@ TEST(RoutineRunner, StoppingThroughAHandleAfterCompletionDoesNothing) {
 
 Routine Guarded(Log* log, std::string name) {
     Guard guard{log, "~" + name};
-    for (;;) co_await engine::next_frame();
+    for (;;) co_await engine::WaitNextFrame();
 }
 
 TEST(RoutineRunner, StoppingARoutineRunsTheDestructorsOfItsLocals) {
@@ -113,11 +113,11 @@ TEST(RoutineRunner, StoppingARoutineRunsTheDestructorsOfItsLocals) {
 
 Routine StopsItself(Log* log, RoutineHandle* self) {
     Guard guard{log, "~self"};
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     RoutineRunner::Current()->Stop(*self);
     log->push_back(RoutineRunner::Current()->IsRunning(*self) ? "still running" : "reads stopped");
     log->push_back("rest of the step");
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     log->push_back("never");
 }
 
@@ -131,7 +131,7 @@ TEST(RoutineRunner, AStopOfTheRunningRoutineWaitsUntilItYields) {
 }
 
 Routine StopsAnother(Log* log, RoutineHandle* victim) {
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     log->push_back("stopper");
     RoutineRunner::Current()->Stop(*victim);
 }
@@ -178,7 +178,7 @@ TEST(RoutineRunner, DestroyingTheRunnerDestroysTheFramesItHolds) {
 Routine NestedChild(Log* log, int frames) {
     Guard guard{log, "~child"};
     log->push_back(At("child begins"));
-    for (int i = 0; i < frames; ++i) co_await engine::next_frame();
+    for (int i = 0; i < frames; ++i) co_await engine::WaitNextFrame();
     log->push_back(At("child ends"));
 }
 
@@ -187,7 +187,7 @@ Routine NestedParent(Log* log, int childFrames) {
     log->push_back(At("parent begins"));
     co_await NestedChild(log, childFrames);
     log->push_back(At("parent goes on"));
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     log->push_back(At("parent ends"));
 }
 
@@ -247,7 +247,7 @@ Routine Deep(int depth, int* ended, bool innermostWaits) {
     if (depth > 0) {
         co_await Deep(depth - 1, ended, innermostWaits);
     } else if (innermostWaits) {
-        co_await engine::next_frame();
+        co_await engine::WaitNextFrame();
     }
     ++*ended;
 }
@@ -271,7 +271,7 @@ TEST(RoutineRunner, HundredThousandNestedRoutinesThatEndAtOnceDoNotOverflowTheSt
 
 Routine DeepForever(int depth) {
     if (depth > 0) co_await DeepForever(depth - 1);
-    for (;;) co_await engine::next_frame();
+    for (;;) co_await engine::WaitNextFrame();
 }
 
 TEST(RoutineRunner, StoppingAHundredThousandDeepChainDoesNotOverflowTheStack) {
@@ -286,7 +286,7 @@ TEST(RoutineRunner, StoppingAHundredThousandDeepChainDoesNotOverflowTheStack) {
 
 Routine ThrowsOnFrame(Log* log, int frame) {
     Guard guard{log, "~thrower"};
-    while (Time::frameCount() < frame) co_await engine::next_frame();
+    while (Time::frameCount() < frame) co_await engine::WaitNextFrame();
     throw engine::InvalidOperationException("broken on purpose");
 }
 

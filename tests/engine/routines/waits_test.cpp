@@ -46,15 +46,15 @@ YieldValue Instruction(const WaitCase& c) {
         case WaitKind::Nothing:
             return {};
         case WaitKind::NextFrame:
-            return engine::next_frame();
+            return engine::WaitNextFrame();
         case WaitKind::EndOfFrame:
-            return engine::end_of_frame();
+            return engine::WaitEndOfFrame();
         case WaitKind::FixedStep:
-            return engine::fixed_step();
+            return engine::WaitFixedStep();
         case WaitKind::GameSeconds:
-            return engine::wait_seconds(c.seconds);
+            return engine::WaitSeconds(c.seconds);
         case WaitKind::RealSeconds:
-            return engine::wait_real_seconds(c.seconds);
+            return engine::WaitRealSeconds(c.seconds);
     }
     return {};
 }
@@ -119,8 +119,8 @@ TEST(Waits, GameTimeWaitsStandStillWhileTheTimeScaleIsZeroAndRealTimeWaitsDoNot)
     FrameDriver frames;
     int gameResumed = kNever;
     int realResumed = kNever;
-    (void)frames.runner.Start(WaitOnce(engine::wait_seconds(1.0), &gameResumed));
-    (void)frames.runner.Start(WaitOnce(engine::wait_real_seconds(1.0), &realResumed));
+    (void)frames.runner.Start(WaitOnce(engine::WaitSeconds(1.0), &gameResumed));
+    (void)frames.runner.Start(WaitOnce(engine::WaitRealSeconds(1.0), &realResumed));
     frames.Steps(30);
     Time::SetTimeScale(0);
     frames.Steps(100);
@@ -132,19 +132,19 @@ TEST(Waits, GameTimeWaitsStandStillWhileTheTimeScaleIsZeroAndRealTimeWaitsDoNot)
 }
 
 Routine WalksThePhases(Log* log) {
-    co_await engine::fixed_step();
+    co_await engine::WaitFixedStep();
     log->push_back(At("fixed"));
-    co_await engine::fixed_step();
+    co_await engine::WaitFixedStep();
     log->push_back(At("fixed"));
-    co_await engine::fixed_step();
+    co_await engine::WaitFixedStep();
     log->push_back(At("fixed"));
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     log->push_back(At("update"));
-    co_await engine::end_of_frame();
+    co_await engine::WaitEndOfFrame();
     log->push_back(At("end"));
-    co_await engine::end_of_frame();
+    co_await engine::WaitEndOfFrame();
     log->push_back(At("end"));
-    co_await engine::wait_seconds(0);
+    co_await engine::WaitSeconds(0);
     log->push_back(At("update"));
 }
 
@@ -175,9 +175,9 @@ TEST(Waits, ConditionsAreCheckedOncePerUpdatePhaseFromTheNextFrameOn) {
     int until = kNever;
     int whileTrue = kNever;
     int already = kNever;
-    (void)frames.runner.Start(WaitsOn(engine::wait_until(&FromFrameThree), &until));
-    (void)frames.runner.Start(WaitsOn(engine::wait_while(&BeforeFrameFive), &whileTrue));
-    (void)frames.runner.Start(WaitsOn(engine::wait_until(&Always), &already));
+    (void)frames.runner.Start(WaitsOn(engine::WaitUntil(&FromFrameThree), &until));
+    (void)frames.runner.Start(WaitsOn(engine::WaitWhile(&BeforeFrameFive), &whileTrue));
+    (void)frames.runner.Start(WaitsOn(engine::WaitUntil(&Always), &already));
     frames.Steps(6);
     EXPECT_EQ(until, 3);
     EXPECT_EQ(whileTrue, 5);
@@ -188,7 +188,7 @@ TEST(Waits, AConditionThatThrowsEndsItsRoutineWithALogEntry) {
     FrameDriver frames;
     engine::LogCapture logs;
     int resumed = kNever;
-    const RoutineHandle h = frames.runner.Start(WaitsOn(engine::wait_until(&Throwing), &resumed), 0, "Waiter");
+    const RoutineHandle h = frames.runner.Start(WaitsOn(engine::WaitUntil(&Throwing), &resumed), 0, "Waiter");
     frames.Steps(2);
     EXPECT_FALSE(frames.runner.IsRunning(h));
     EXPECT_EQ(resumed, kNever);

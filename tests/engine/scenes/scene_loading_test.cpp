@@ -298,7 +298,7 @@ TEST_F(Scenes, ASingleLoadKeepsPersistentObjectsAndUnloadsTheRest) {
 Routine WaitForLoad(std::shared_ptr<AsyncOperation> op, int* frames) {
     while (!op->isDone()) {
         ++*frames;
-        co_await next_frame();
+        co_await WaitNextFrame();
     }
 }
 

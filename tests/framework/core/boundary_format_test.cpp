@@ -15,7 +15,7 @@ protected:
 };
 
 engine::Routine FailsLater() {
-    co_await engine::next_frame();
+    co_await engine::WaitNextFrame();
     throw std::logic_error("brush lost");
 }
 

@@ -217,7 +217,7 @@ TEST_F(DelayedCallTest, RoutinesStartedOnThePersistentHostRunTheirFirstStepAtOnc
     int steps = 0;
     auto body = [](int* counter) -> engine::Routine {
         ++*counter;
-        co_await engine::next_frame();
+        co_await engine::WaitNextFrame();
         ++*counter;
     };
     const engine::RoutineHandle h = CoroutineHandler::Start(body(&steps));

@@ -51,7 +51,7 @@ private:
         if (self->ran == self->failAtStep) throw std::runtime_error("step failed");
         ++self->ran;
         self->value = static_cast<float>(self->ran) / static_cast<float>(self->steps);
-        co_await engine::next_frame();
+        co_await engine::WaitNextFrame();
     }
     static engine::Routine Work(StepLoadable* self) {
         while (self->ran < self->steps) {

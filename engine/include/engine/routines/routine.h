@@ -140,8 +140,8 @@ public:
 /// - Move-only and owning: destroying a `Routine` destroys its frame (live locals and by-value
 ///   arguments are destroyed).
 /// - Its body awaits wait instructions and other routines:
-///   `co_await next_frame();`, `co_await wait_seconds(1.5);`, `co_await wait_real_seconds(0.2);`,
-///   `co_await end_of_frame();`, `co_await fixed_step();`, `co_await wait_until(condition);`,
+///   `co_await WaitNextFrame();`, `co_await WaitSeconds(1.5);`, `co_await WaitRealSeconds(0.2);`,
+///   `co_await WaitEndOfFrame();`, `co_await WaitFixedStep();`, `co_await WaitUntil(condition);`,
 ///   `co_await OtherRoutine(args);` (nesting), `co_await stepObject;` (a `std::shared_ptr` to an
 ///   `Enumerator`), `co_await operation;` (a `std::shared_ptr` to an `AsyncOperationBase`), or
 ///   `co_await yieldValue;` (whatever a `YieldValue` holds). Awaiting anything else does not compile.
@@ -245,16 +245,26 @@ inline Routine& Routine::operator=(Routine&& other) noexcept {
 
 // ---- Awaitable helpers for routine bodies (also usable as yield values of step objects). ----
 
+inline NextFrame WaitNextFrame() { return {}; }
+inline EndOfFrame WaitEndOfFrame() { return {}; }
+inline FixedStep WaitFixedStep() { return {}; }
+/// Game-time wait, see `GameSeconds`.
+inline GameSeconds WaitSeconds(double seconds) { return {seconds}; }
+/// Unscaled-time wait, see `RealSeconds`.
+inline RealSeconds WaitRealSeconds(double seconds) { return {seconds}; }
+/// Waits until `condition()` is true (checked once per update phase from the next frame on).
+inline Until WaitUntil(Delegate<bool()> condition) { return {std::move(condition), true}; }
+/// Waits while `condition()` is true.
+inline Until WaitWhile(Delegate<bool()> condition) { return {std::move(condition), false}; }
+
+// The earlier snake_case spellings, kept so that code written against them still builds; new code
+// uses the names above.
 inline NextFrame next_frame() { return {}; }
 inline EndOfFrame end_of_frame() { return {}; }
 inline FixedStep fixed_step() { return {}; }
-/// Game-time wait, see `GameSeconds`.
 inline GameSeconds wait_seconds(double seconds) { return {seconds}; }
-/// Unscaled-time wait, see `RealSeconds`.
 inline RealSeconds wait_real_seconds(double seconds) { return {seconds}; }
-/// Waits until `condition()` is true (checked once per update phase from the next frame on).
 inline Until wait_until(Delegate<bool()> condition) { return {std::move(condition), true}; }
-/// Waits while `condition()` is true.
 inline Until wait_while(Delegate<bool()> condition) { return {std::move(condition), false}; }
 
 /// Wraps a routine for the places that take a step object (it can then be hand-stepped, nested or
