@@ -27,7 +27,7 @@ void LayerController::Start() {
 engine::Routine LayerController::Sorting() {
     while (true) {
         SortingPass();
-        co_await engine::wait_seconds(updateIntencity);
+        co_await engine::WaitSeconds(updateIntencity);
     }
 }
 

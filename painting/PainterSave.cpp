@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/textures/image.h"
 
 #include "audio/AudioController.h"

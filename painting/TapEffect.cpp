@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
+#include "engine/scenes/template.h"
 
 void TapEffect::Update() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
@@ -38,7 +39,7 @@ void TapEffect::Register(engine::TypeRegistry& registry) {
 void DestroyParticles::Start() { StartCoroutine(DeleteLater(2.0f), "DestroyParticles"); }
 
 engine::Routine DestroyParticles::DeleteLater(float seconds) {
-    co_await engine::wait_seconds(seconds);
+    co_await engine::WaitSeconds(seconds);
     Delete();
 }
 

@@ -70,7 +70,7 @@ Routine MoveFollow(Ref<Transform> from, Ref<Transform> to, float speed) {
             co_return;
         }
         StepToward(*from, Xy(to->position()), Factor(speed));
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -89,7 +89,7 @@ Routine MovePoint(Ref<Transform> from, Vector2 to, float speed, bool linear) {
         } else {
             StepToward(*from, to, Factor(speed));
         }
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -100,14 +100,14 @@ Routine RotateTo(Ref<Transform> from, Ref<Transform> to, bool follow, engine::Qu
         const engine::Quaternion target = follow ? to->rotation() : fixed;
         if (!first && SameRotation(from->rotation(), target)) co_return;
         from->SetRotation(Nlerp(from->rotation(), target, Factor(speed)));
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
 Routine ScaleFollow(Ref<Transform> from, Ref<Transform> to) {
     while (from && to) {
         from->SetLocalScale(Vector3::Lerp(from->localScale(), to->localScale(), Factor(1.0f)));
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -117,7 +117,7 @@ Routine ScaleTo(Ref<Transform> from, Vector3 to, float speed) {
         if (!first && engine::Mathf::Approximately(from->localScale().x, to.x)) co_return;
         from->SetLocalScale(Vector3::Lerp(from->localScale(), to, Factor(speed)));
         if (!from) co_return;
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -155,7 +155,7 @@ Routine FadeAlpha(Ref<GameObject> go, float target, float speed, Targets targets
             c.a = a;
             i->SetColor(c);
         }
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -171,7 +171,7 @@ Routine FadeColor(Ref<GameObject> go, Color target, float speed, bool children) 
         if (sprites.empty()) co_return;
         if (!first && SameColor(sprites.front()->color, target)) co_return;
         for (engine::SpriteRenderer* s : sprites) s->color = Color::Lerp(s->color, target, Factor(speed));
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -216,7 +216,7 @@ Routine FadeInThenLoad(std::string scene, int index, bool moveToSceneCanvas) {
         }
         a = engine::Mathf::MoveTowards(a, 255.0f, Dt() * 220.0f);
         SetFadeColor(*image, a);
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
 }
 
@@ -297,7 +297,7 @@ Routine StaticParams::AutoFade() {
             }
             a = engine::Mathf::MoveTowards(a, 0.0f, Dt() * 220.0f);
             SetFadeColor(*image, a);
-            co_await engine::end_of_frame();
+            co_await engine::WaitEndOfFrame();
         }
     }();
 }
