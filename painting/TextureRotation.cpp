@@ -7,6 +7,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "painting/HidePanels.h"
 #include "painting/LayerController.h"
 #include "painting/LayerWorker.h"
 #include "painting/PageRecords.h"
@@ -40,6 +41,8 @@ void RegisterEachPaintingType(engine::TypeRegistry& registry) {
     LayersSetter::Register(registry);
     TapEffect::Register(registry);
     DestroyParticles::Register(registry);
+    HidePanels::Register(registry);
+    QuitPanelControll::Register(registry);
 }
 }  // namespace
 

@@ -8,9 +8,11 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "uikit/ButtonAnimation.h"
 #include "uikit/Extensions.h"
 #include "uikit/Helpers.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/ScrollBase.h"
 
 std::vector<engine::SpriteRenderer*> StaticParams::SpritesUnder(const engine::GameObject& go) {
     return go.GetComponentsInChildren<engine::SpriteRenderer>(true);
@@ -105,6 +107,12 @@ namespace {
 void RegisterEachUikitType(engine::TypeRegistry& registry) {
     StaticParams::Register(registry);
     PanelAlign::Register(registry);
+    ScrollBase::Register(registry);
+    ScrollItem::Register(registry);
+    SmoothScroll::Register(registry);
+    ButtonAnimation::Register(registry);
+    ButtonPanel::Register(registry);
+    MainPanelCheckmark::Register(registry);
 }
 }  // namespace
 
