@@ -8,6 +8,8 @@
 
 #include "painting/HidePanels.h"
 #include "tests/painting/painter_fixture.h"
+#include "uikit/ButtonAnimation.h"
+#include "uikit/ScrollBase.h"
 
 namespace zp_tests {
 namespace {
@@ -124,6 +126,46 @@ TEST_F(HidePanelsTest, TheQuitPanelStaysShownAtItsNaturalSize) {
     EXPECT_TRUE(dialog->activeSelf());
     EXPECT_EQ(dialog->transform().localScale(), engine::Vector3(1, 1, 1));
 }
+
+}  // namespace
+}  // namespace zp_tests
+
+namespace zp_tests {
+namespace {
+
+class PaintSceneHelpersTest : public PainterSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+// Every painting scene has the ticks' keeper over its main tool panel, the panel closer over its size
+// panel, the quit panel waiting to be enabled, pressable tool buttons and endless sticker lists.
+TEST_P(PaintSceneHelpersTest, TheSceneCarriesItsPanelHelpers) {
+    Load(GetParam());
+    StepFrames(1);
+    ASSERT_NE(MainPanelCheckmark::instance, nullptr);
+    EXPECT_GE(MainPanelCheckmark::instance->list_AllButtons.size(), 2u);
+    auto* closer = engine::Object::FindObjectOfType<HidePanels>();
+    ASSERT_NE(closer, nullptr);
+    ASSERT_EQ(closer->toolsPanels.size(), 1u);
+    EXPECT_EQ(closer->toolsPanels[0]->name(), "Button_SizePanel");
+    auto* quit = engine::Object::FindObjectOfType<QuitPanelControll>(true);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->gameObject().activeSelf());
+    EXPECT_TRUE(quit->dialogPanel);
+    auto* sizeButton = GameObject::Find("Button_SizeSmall")->GetComponent<ButtonAnimation>();
+    ASSERT_NE(sizeButton, nullptr);
+    EXPECT_TRUE(sizeButton->checkmark);
+    EXPECT_TRUE(sizeButton->buttonPanel);
+    for (const char* name : {"Sticker_Panel_Items_White", "Sticker_Panel_Items_Colorful"}) {
+        GameObject* panel = GameObject::Find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        auto* list = panel->GetComponent<ScrollBase>();
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_TRUE(list->isDragByColliders);
+        EXPECT_EQ(list->currentScrollType, ScrollBase::ScrollType::byX);
+    }
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PaintSceneHelpersTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
 
 }  // namespace
 }  // namespace zp_tests
