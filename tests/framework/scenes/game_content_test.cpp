@@ -45,6 +45,9 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PinchZoom'");
         ExpectLog(engine::LogType::Error, "unknown component type 'PanelAlign'");
         ExpectLog(engine::LogType::Error, "unknown component type 'LayersSetter'");
+        for (const char* type :
+             {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
     }
 };
 

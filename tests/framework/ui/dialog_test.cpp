@@ -283,6 +283,9 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     ErrorLogs("unknown component type 'PinchZoom'");
     ErrorLogs("unknown component type 'PanelAlign'");  // and the sliding panels
     ErrorLogs("unknown component type 'LayersSetter'");
+    for (const char* type :
+         {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
+        ErrorLogs(std::string("unknown component type '") + type + "'");  // the panels' helpers
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
