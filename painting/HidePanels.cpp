@@ -42,7 +42,7 @@ engine::Routine HidePanels::Closing(Ref<GameObject> target, bool withTarget) {
     }
     if (InState(colorsPanel.get(), "MainColorPanel")) {
         PlayState(colorsPanel.get(), "MainColorPanelBack");
-        co_await engine::wait_seconds(kColorPanelWait);
+        co_await engine::WaitSeconds(kColorPanelWait);
     }
     if (withTarget) {
         for (std::size_t i = 0; i < toolsPanels.size(); ++i) {
@@ -50,7 +50,7 @@ engine::Routine HidePanels::Closing(Ref<GameObject> target, bool withTarget) {
             if (panel == nullptr || panel == target.get()) continue;
             if (InState(panel, "SizePanel")) {
                 PlayState(panel, "SizePanelBack");
-                co_await engine::wait_seconds(kSizePanelWait);
+                co_await engine::WaitSeconds(kSizePanelWait);
             }
         }
         PlayState(target.get(), "SizePanel");
@@ -59,7 +59,7 @@ engine::Routine HidePanels::Closing(Ref<GameObject> target, bool withTarget) {
     }
     if (InState(colorsPanel.get(), "BucketColorPanel")) {
         PlayState(colorsPanel.get(), "BucketColorPanelBack");
-        co_await engine::wait_seconds(kColorPanelWait);
+        co_await engine::WaitSeconds(kColorPanelWait);
     }
     for (const Ref<GameObject>& panel : toolsPanels) {
         if (InState(panel.get(), "SizePanel")) PlayState(panel.get(), "SizePanelBack");

@@ -91,7 +91,7 @@ void ButtonAnimation::Animate() { StartCoroutine(Pulse(), "ButtonAnimation.Pulse
 engine::Routine ButtonAnimation::Pulse() {
     ScaleUp();
     do {
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     } while (transform().localScale().x < kPulseTop * targetScale.x);
     scaleUp = false;
     scaleDown = true;
