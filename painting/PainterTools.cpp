@@ -293,6 +293,7 @@ void Painter::PressTool(Vector2 L, Vector3 marker, Rect R, bool inside) {
             if (auto* bar = lineTransform->gameObject().GetComponent<engine::Image>()) bar->SetColor(col);
         }
     }
+    if (tool == Tool::MagicStick) PressMagicStick(marker);
 }
 
 void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
@@ -323,6 +324,12 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
                 dragInter = dragEnd;
                 LoopUnlessPlaying(eraserSound);
             }
+            break;
+        case Tool::MachineGun:
+            HoldMachineGun(L, R);
+            break;
+        case Tool::MagicStick:
+            HoldMagicStick(L, marker, R);
             break;
         case Tool::Line: {
             engine::GameObject* first = stars[0].get();
@@ -410,6 +417,19 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
         case Tool::Spray:
         case Tool::Multipencil:
             dragEnd = kNoPoint;
+            break;
+        case Tool::MagicStick:
+            ReleaseMagicStick();
+            break;
+        case Tool::Stamp:
+        case Tool::Blot:
+        case Tool::Pistol:
+        case Tool::Gun:
+        case Tool::Toy:
+        case Tool::MedInstrument:
+        case Tool::HalloweenItem:
+        case Tool::Candy:
+            ReleaseStampTool(L, R, inside);
             break;
         case Tool::MachineGun:
             machineGunTimeout = 0.0f;
