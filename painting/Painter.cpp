@@ -201,6 +201,7 @@ void Painter::Start() {
         machineGunTimeout = 0.0f;
         sparks = engine::Template::LoadAll("Sparks");
         starsPool.clear();
+        SetSparksEmission(false);
     }
 
     layers.clear();
@@ -462,6 +463,7 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Method("SetToolCandy", &Painter::SetToolCandy)
             .Method("SetToolBrushSimple", &Painter::SetToolBrushSimple)
             .Method("SetPaint", &Painter::SetPaint)
+            .Method("SparksDeactivate", &Painter::SparksDeactivate)
             .Method("Undo", &Painter::Undo)
             .Method("ClearAll", &Painter::ClearAll)
             .Method("GoToMainMenu", &Painter::GoToMainMenu)

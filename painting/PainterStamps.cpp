@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/particle_system.h"
 #include "engine/core/core.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
