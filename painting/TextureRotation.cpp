@@ -7,11 +7,19 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "painting/ColorItem.h"
+#include "painting/EraserController.h"
 #include "painting/LayerController.h"
 #include "painting/LayerWorker.h"
 #include "painting/PageRecords.h"
+#include "painting/PainSizePanel.h"
+#include "painting/PaintColorPanel.h"
+#include "painting/PaintStampPanel.h"
 #include "painting/Painter.h"
+#include "painting/Palette.h"
 #include "painting/PinchZoom.h"
+#include "painting/RectCheck.h"
+#include "painting/ScallingObj.h"
 #include "painting/TapEffect.h"
 
 using engine::Color32;
@@ -40,6 +48,15 @@ void RegisterEachPaintingType(engine::TypeRegistry& registry) {
     LayersSetter::Register(registry);
     TapEffect::Register(registry);
     DestroyParticles::Register(registry);
+    ColorItem::Register(registry);
+    Palette::Register(registry);
+    PaintColorPanel::Register(registry);
+    PainSizePanel::Register(registry);
+    PaintStampPanelItem::Register(registry);
+    PaintStampPanel::Register(registry);
+    EraserController::Register(registry);
+    ScallingObj::Register(registry);
+    RectCheck::Register(registry);
 }
 }  // namespace
 

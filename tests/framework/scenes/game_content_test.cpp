@@ -45,6 +45,10 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PinchZoom'");
         ExpectLog(engine::LogType::Error, "unknown component type 'PanelAlign'");
         ExpectLog(engine::LogType::Error, "unknown component type 'LayersSetter'");
+        for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel",
+                                 "PaintStampPanelItem", "EraserController"}) {
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
+        }
     }
 };
 

@@ -283,6 +283,10 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     ErrorLogs("unknown component type 'PinchZoom'");
     ErrorLogs("unknown component type 'PanelAlign'");  // and the sliding panels
     ErrorLogs("unknown component type 'LayersSetter'");
+    for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel", "PaintStampPanelItem",
+                             "EraserController"}) {
+        ErrorLogs(std::string("unknown component type '") + type + "'");  // the paint panels
+    }
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
