@@ -20,6 +20,12 @@ void PainSizePanel::Awake() {
     for (engine::GameObject* go : below) {
         const std::string& name = go->name();
         if (!Contains(name, "Button_Size")) continue;
+        // The panel itself may be named like its buttons ("Button_SizePanel"); without a size of its own it is
+        // the container, not an entry (its "imgOK" would be the last button's tick).
+        if (go == &gameObject() && !Contains(name, "SizeSmall") && !Contains(name, "SizeMedium") &&
+            !Contains(name, "SizeBig")) {
+            continue;
+        }
         PainSizePanelParam entry;
         entry.goPanel = engine::Ref<engine::GameObject>(go);
         std::vector<engine::GameObject*> own;
