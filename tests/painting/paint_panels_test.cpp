@@ -21,6 +21,7 @@
 #include "painting/PaintColorPanel.h"
 #include "painting/PaintStampPanel.h"
 #include "painting/Palette.h"
+#include "painting/ScallingObj.h"
 #include "tests/painting/painter_fixture.h"
 
 namespace zp_tests {
@@ -200,6 +201,27 @@ TEST_F(PaintPanelsTest, OutsidePageModeTheMultiPencilPaintsInAColourDrawnFromThe
     engine::Tap(tw(), {520, 300});
     EXPECT_EQ(p.randomColor, Color(0, 1, 0, 1)) << "no palette: the colour stays";
     EXPECT_EQ(tw().CountLogs(engine::LogType::Warning, "there are no colour buttons"), 1);
+}
+
+TEST_F(PaintPanelsTest, TheAttentionPulseRestsThenScalesOutAndBackTwice) {
+    engine::GameObject* go = engine::GameObject::Create("Hint");
+    auto* pulse = go->AddComponent<ScallingObj>();
+    pulse->maxScle = 2.0f;
+    pulse->defaultScale = 1.0f;
+    pulse->offenScaling = 0.5f;
+    pulse->timerToScale = 1.0f;
+    auto scale = [&] { return go->transform().localScale().x; };
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(scale(), 1.0f) << "resting";
+    const float expected[] = {2.0f, 1.0f, 2.0f, 1.0f};
+    for (float e : expected) {
+        StepSeconds(0.5);
+        EXPECT_NEAR(scale(), e, 0.05f);
+    }
+    StepSeconds(0.9);
+    EXPECT_NEAR(scale(), 1.0f, 1e-4f) << "resting again";
+    StepSeconds(0.6);
+    EXPECT_GT(scale(), 1.2f) << "the next pulse";
 }
 
 }  // namespace
