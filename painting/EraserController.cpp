@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 void EraserController::Start() {
     currentImg = engine::Ref<engine::Image>(GetComponent<engine::Image>());
@@ -10,9 +11,15 @@ void EraserController::Start() {
 
 void EraserController::Update() {
     if (!canDrag_) return;
-    engine::Camera* cam = engine::Camera::main();
-    if (cam == nullptr) return;
-    const engine::Vector3 p = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    // On an overlay canvas world units are screen pixels; elsewhere the main camera converts.
+    const auto* canvas = GetComponentInParent<engine::Canvas>(true);
+    engine::Vector3 p = pointer;
+    if (canvas == nullptr || canvas->rootCanvas()->renderMode() != engine::RenderMode::ScreenSpaceOverlay) {
+        engine::Camera* cam = engine::Camera::main();
+        if (cam == nullptr) return;
+        p = cam->ScreenToWorldPoint(pointer);
+    }
     localPos = {p.x, p.y, 7.0f};
     transform().SetPosition(localPos);
 }

@@ -175,9 +175,9 @@ TEST_F(PaintPanelsTest, TheEraserCursorIsHiddenAtStartFollowsTheFingerWhileErasi
     StepFrames(2);
     EXPECT_TRUE(cursor->gameObject().activeSelf());
     EXPECT_TRUE(cursor->CanDrag());
-    const engine::Vector3 world = engine::Camera::main()->ScreenToWorldPoint({520, 300, 0});
-    EXPECT_NEAR(cursor->transform().position().x, world.x, 1e-3);
-    EXPECT_NEAR(cursor->transform().position().y, world.y, 1e-3);
+    // On its overlay canvas the cursor's world units are screen pixels.
+    EXPECT_NEAR(cursor->transform().position().x, 520.0f, 1e-3);
+    EXPECT_NEAR(cursor->transform().position().y, 300.0f, 1e-3);
     EXPECT_FLOAT_EQ(cursor->transform().position().z, 7.0f);
     Input::InjectTouch(1, TouchEvent::Up, {520, 300});
     StepFrames(1);
