@@ -14,6 +14,8 @@
 
 #include "audio/AudioController.h"
 #include "framework/scenes/SceneLoader.h"
+#include "painting/ColorItem.h"
+#include "painting/EraserController.h"
 #include "painting/PageRecords.h"
 #include "painting/TextureRotation.h"
 #include "uikit/Helpers.h"
@@ -176,6 +178,7 @@ void Painter::Start() {
         case PaintMode::Clear:
         case PaintMode::Fun:
             colorItems.clear();
+            for (ColorItem* item : engine::Object::FindObjectsOfType<ColorItem>(true)) colorItems.emplace_back(item);
             break;
         case PaintMode::Contour:
             if (fillMakerMode) {
@@ -201,6 +204,7 @@ void Painter::Start() {
         machineGunTimeout = 0.0f;
         sparks = engine::Template::LoadAll("Sparks");
         starsPool.clear();
+        SetSparksEmission(false);
     }
 
     layers.clear();
@@ -442,6 +446,7 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Field("magicStick", &Painter::magicStick)
             .Field("sparksParticles", &Painter::sparksParticles)
             .Field("contourParent", &Painter::contourParent)
+            .Field("eraserObj", &Painter::eraserObj)
             .Method("SetBrushSize", &Painter::SetBrushSize)
             .Method("SetToolLine", &Painter::SetToolLine)
             .Method("SetToolBrush", &Painter::SetToolBrush)
@@ -462,6 +467,7 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Method("SetToolCandy", &Painter::SetToolCandy)
             .Method("SetToolBrushSimple", &Painter::SetToolBrushSimple)
             .Method("SetPaint", &Painter::SetPaint)
+            .Method("SparksDeactivate", &Painter::SparksDeactivate)
             .Method("Undo", &Painter::Undo)
             .Method("ClearAll", &Painter::ClearAll)
             .Method("GoToMainMenu", &Painter::GoToMainMenu)

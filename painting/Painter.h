@@ -16,6 +16,7 @@
 
 #include "painting/BezierCurve.h"
 #include "painting/ImageProperties.h"
+#include "painting/PaintDraws.h"
 #include "painting/PaintHistory.h"
 #include "painting/Samples.h"
 #include "painting/ToolRecords.h"
@@ -195,6 +196,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> starsPool;
     /// `dragEnd` of the previous frame.
     engine::Vector2 preDrag{};
+    /// The random draws of the stamp and effect tools (the engine's random source unless replaced).
+    PaintDraws draws;
 
     Painter();
     ~Painter() override;
@@ -298,6 +301,14 @@ public:
     /// separators or absolute forms). False for anything else.
     static bool IsAcceptablePageName(const std::string& name);
 
+    // ---- Stamp and effect tools (PainterStamps.cpp). ----
+
+    /// Hides the wand's particle effect.
+    void SparksDeactivate();
+    /// Places a copy of `stampTemplate` under `contourParent` centred at the pointer offset `L` of the
+    /// picture rectangle `R` (a blot also grows by a random factor); null without a template or parent.
+    engine::Image* PlaceTemplate(const engine::Template& stampTemplate, engine::Vector2 L, engine::Rect R, bool blot);
+
     /// Registers the type as "Painter" with its scene fields and the methods controls call.
     static void Register(engine::TypeRegistry& registry);
 
@@ -334,6 +345,23 @@ private:
     bool pinchCancelled_ = false;
     /// The picture was saved; the scene is on its way to the gallery.
     bool saved_ = false;
+
+    // Stamp and effect tools (PainterStamps.cpp).
+    void ReleaseStampTool(engine::Vector2 L, engine::Rect R, bool inside);
+    void HoldMachineGun(engine::Vector2 L, engine::Rect R);
+    void PressMagicStick(engine::Vector3 marker);
+    void HoldMagicStick(engine::Vector2 L, engine::Vector3 marker, engine::Rect R);
+    void ReleaseMagicStick();
+    /// A template drawn at random from `set` (kept in `chosen`); null, logged once per set, when empty.
+    std::shared_ptr<const engine::Template> DrawTemplate(
+        const std::vector<std::shared_ptr<const engine::Template>>& set,
+        std::shared_ptr<const engine::Template>& chosen, const char* setName);
+    /// Bakes a placed copy into `currentTex` (tinted when `tint`), uploads and destroys the copy.
+    void BakePlaced(engine::Image& placed, bool tint, engine::Color tintColor);
+    void SetSparksEmission(bool on);
+    /// Logs `message` the first time `key` is seen in this scene.
+    void LogOnce(const std::string& key, const std::string& message);
+    std::vector<std::string> loggedOnce_;
 };
 
 /// The painting registration entry point (`RegisterPaintingTypes`), under the name the canvas's

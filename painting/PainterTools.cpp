@@ -15,7 +15,9 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
+#include "painting/ColorItem.h"
 #include "painting/Drawing.h"
+#include "painting/EraserController.h"
 #include "painting/PageRecords.h"
 #include "painting/Painter.h"
 #include "painting/PinchZoom.h"
@@ -276,9 +278,16 @@ void Painter::PressTool(Vector2 L, Vector3 marker, Rect R, bool inside) {
             break;
     }
     if (tool == Tool::Brush) BrushSimple(dragEnd);
-    // Outside page mode the multi-pencil paints in a colour of its own; until the palette buttons can be
-    // drawn from, that is the current colour.
-    if (tool == Tool::Multipencil && paintMode != PaintMode::Contour) randomColor = col;
+    // Outside page mode the multi-pencil paints in a colour drawn from the palette buttons.
+    if (tool == Tool::Multipencil && paintMode != PaintMode::Contour) {
+        if (colorItems.empty()) {
+            LogOnce("palette", "Painter: there are no colour buttons; the multi-pencil keeps its colour");
+        } else {
+            const int count = static_cast<int>(colorItems.size());
+            const auto& item = colorItems[static_cast<std::size_t>(std::clamp(draws.DrawInt(0, count), 0, count - 1))];
+            if (item) randomColor = item->col;
+        }
+    }
     if (tool == Tool::Line) {
         // Never beyond the second tap: the second release inside draws the line and starts over.
         lineTapCount = std::min(lineTapCount + 1, 2);
@@ -293,6 +302,7 @@ void Painter::PressTool(Vector2 L, Vector3 marker, Rect R, bool inside) {
             if (auto* bar = lineTransform->gameObject().GetComponent<engine::Image>()) bar->SetColor(col);
         }
     }
+    if (tool == Tool::MagicStick) PressMagicStick(marker);
 }
 
 void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
@@ -319,10 +329,20 @@ void Painter::HoldTool(Vector2 L, Vector3 marker, Rect R) {
             break;
         case Tool::Eraser:
             Eraser(dragEnd, preDrag);
+            if (eraserObj) {
+                eraserObj->gameObject().SetActive(true);
+                eraserObj->SetCanDrag(true);
+            }
             if (Vector2::Distance(dragInter, dragEnd) > kEraserSoundTravel) {
                 dragInter = dragEnd;
                 LoopUnlessPlaying(eraserSound);
             }
+            break;
+        case Tool::MachineGun:
+            HoldMachineGun(L, R);
+            break;
+        case Tool::MagicStick:
+            HoldMagicStick(L, marker, R);
             break;
         case Tool::Line: {
             engine::GameObject* first = stars[0].get();
@@ -409,7 +429,21 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
         case Tool::Eraser:
         case Tool::Spray:
         case Tool::Multipencil:
+            if (eraserObj && eraserObj->gameObject().activeSelf()) eraserObj->gameObject().SetActive(false);
             dragEnd = kNoPoint;
+            break;
+        case Tool::MagicStick:
+            ReleaseMagicStick();
+            break;
+        case Tool::Stamp:
+        case Tool::Blot:
+        case Tool::Pistol:
+        case Tool::Gun:
+        case Tool::Toy:
+        case Tool::MedInstrument:
+        case Tool::HalloweenItem:
+        case Tool::Candy:
+            ReleaseStampTool(L, R, inside);
             break;
         case Tool::MachineGun:
             machineGunTimeout = 0.0f;

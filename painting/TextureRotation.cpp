@@ -7,12 +7,20 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
+#include "painting/ColorItem.h"
+#include "painting/EraserController.h"
 #include "painting/HidePanels.h"
 #include "painting/LayerController.h"
 #include "painting/LayerWorker.h"
 #include "painting/PageRecords.h"
+#include "painting/PainSizePanel.h"
+#include "painting/PaintColorPanel.h"
+#include "painting/PaintStampPanel.h"
 #include "painting/Painter.h"
+#include "painting/Palette.h"
 #include "painting/PinchZoom.h"
+#include "painting/RectCheck.h"
+#include "painting/ScallingObj.h"
 #include "painting/TapEffect.h"
 
 using engine::Color32;
@@ -43,6 +51,15 @@ void RegisterEachPaintingType(engine::TypeRegistry& registry) {
     DestroyParticles::Register(registry);
     HidePanels::Register(registry);
     QuitPanelControll::Register(registry);
+    ColorItem::Register(registry);
+    Palette::Register(registry);
+    PaintColorPanel::Register(registry);
+    PainSizePanel::Register(registry);
+    PaintStampPanelItem::Register(registry);
+    PaintStampPanel::Register(registry);
+    EraserController::Register(registry);
+    ScallingObj::Register(registry);
+    RectCheck::Register(registry);
 }
 }  // namespace
 

@@ -48,6 +48,10 @@ protected:
         for (const char* type :
              {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
+        for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel",
+                                 "PaintStampPanelItem", "EraserController"}) {
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
+        }
     }
 };
 

@@ -286,6 +286,10 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     for (const char* type :
          {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
         ErrorLogs(std::string("unknown component type '") + type + "'");  // the panels' helpers
+    for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel", "PaintStampPanelItem",
+                             "EraserController"}) {
+        ErrorLogs(std::string("unknown component type '") + type + "'");  // the paint panels
+    }
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {

@@ -1,0 +1,90 @@
+#include "painting/ColorItem.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/ui/ui.h"
+
+#include "audio/AudioController.h"
+#include "audio/AudioControllerBase.h"
+#include "painting/Painter.h"
+#include "uikit/PanelAlign.h"
+
+namespace {
+
+constexpr const char* kClickClip = "Sounds/NonLanguage/Button - Click";
+
+// The sticker editor is not part of these scenes yet; a sticker colour choice is logged once a run.
+bool& StickerEditorMissingLogged() {
+    static bool logged = false;
+    return logged;
+}
+[[maybe_unused]] const int kResetStickerLogPerRun =
+    engine::World::WorldCreated().Add("ColorItem sticker log", [] { StickerEditorMissingLogged() = false; });
+
+void TintPencils(engine::Transform& t, engine::Color col) {
+    if (t.gameObject().name().find("PencilItem") != std::string::npos) {
+        if (auto* image = t.gameObject().GetComponent<engine::Image>()) image->SetColor(col);
+    }
+    for (int i = 0; i < t.childCount(); ++i) TintPencils(*t.GetChild(i), col);
+}
+
+}  // namespace
+
+void ColorItem::Awake() {
+    anim = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
+    buttonSound = engine::AudioClip::Load(kClickClip);
+    if (!buttonSound) engine::Debug::LogError(std::string("ColorItem: no sound clip at \"") + kClickClip + "\"");
+    if (auto* button = GetComponent<engine::Button>()) {
+        button->onClick.AddListener(engine::Delegate<void()>::Bind<&ColorItem::OnClick>(this));
+    }
+}
+
+void ColorItem::Start() { TintPencils(transform(), col); }
+
+void ColorItem::OnClick() { Select(true, false); }
+
+void ColorItem::SetSelected(bool value) {
+    if (anim) anim->SetBool("selected", value);
+}
+
+void ColorItem::Select(bool isSelect, bool withSound) {
+    (void)withSound;
+    Painter* painter = Painter::instance;
+    if (painter != nullptr) {
+        if (colorPicker) painter->paint = false;
+        painter->dragEnd = engine::Vector2(0.0f, 0.0f);
+    }
+    if (!colorPicker) PanelAlign::HideAllPanels();
+    if (buttonSound) {
+        Nuvik::AudioHandlerExtensions::Group(Nuvik::Audio::AudioControllerBase::Play(buttonSound),
+                                             Nuvik::StreamGroup::FX)
+            .Volume(0.5f)
+            .Start();
+    }
+    if (painter != nullptr && painter->tool == Tool::Sticker) {
+        engine::Debug::Log("Set Sticker color");
+        if (!StickerEditorMissingLogged()) {
+            StickerEditorMissingLogged() = true;
+            engine::Debug::LogWarning("ColorItem: there is no sticker editor in this scene; no sticker changes colour");
+        }
+        SetSelected(isSelect);
+    } else {
+        SetSelected(isSelect);
+        if (painter != nullptr) painter->col = col;
+    }
+    for (ColorItem* other : engine::Object::FindObjectsOfType<ColorItem>(true)) {
+        if (other != this) other->SetSelected(false);
+    }
+}
+
+void ColorItem::Register(engine::TypeRegistry& registry) {
+    registry.Register<ColorItem>("ColorItem")
+        .Field("col", &ColorItem::col)
+        .Field("colorPicker", &ColorItem::colorPicker)
+        .Method("Select",
+                std::function<void(ColorItem&, const engine::Json&)>([](ColorItem& c, const engine::Json& arg) {
+                    c.Select(!arg.is_boolean() || arg.get<bool>(), false);
+                }));
+}
