@@ -1,11 +1,15 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/core/type_registry.h"
+
 #include "framework/analytics/AnalyticsSinks.h"
 #include "framework/core/UtilityComponents.h"
 #include "framework/localization/InitLocalization.h"
 #include "framework/scenes/SceneRegistration.h"
+#include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ScreenTypes.h"
 #include "framework/ui/DialogTypes.h"
+#include "framework/ui/LanguagePicker.h"
 #include "framework/ui/PauseRegistration.h"
 
 namespace Nuvik {
@@ -18,6 +22,8 @@ void RegisterFrameworkTypes() {
     RegisterPauseTypes();
     RegisterDialogTypes();
     Localization::RegisterLocalization();
+    Localization::RegisterLanguagePicker(engine::TypeRegistry::Instance());
+    RegisterScreenHelpers(engine::TypeRegistry::Instance());
 }
 
 }  // namespace Nuvik
