@@ -1,5 +1,6 @@
 #include "framework/ui/ToggleButton.h"
 
+#include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 
 #include "framework/ui/PointerClick.h"
@@ -12,6 +13,9 @@ void ToggleButton::Awake() {
     if (toggle != nullptr) {
         toggle->onValueChanged.AddListener(engine::Delegate<void(bool)>(this, [this](bool v) { OnValueChanged(v); }));
     }
+    // Animates while the game is paused.
+    if (auto* animator = GetComponent<engine::Animator>())
+        animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     if (center_pivot && rectTransform != nullptr) RectTransformUtils::CenterPivot(*rectTransform);
 }
 

@@ -20,8 +20,8 @@ public:
     void SetToggle(bool param);
 
 protected:
-    /// Takes the rectangle and the toggle, listens to the toggle's changes and centres the pivot when
-    /// asked.
+    /// Takes the rectangle and the toggle, listens to the toggle's changes, switches an animator on the
+    /// object to unscaled time and centres the pivot when asked.
     void Awake() override;
     virtual void OnValueChanged(bool val) = 0;
 };
