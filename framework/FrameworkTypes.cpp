@@ -5,6 +5,7 @@
 #include "framework/analytics/AnalyticsSinks.h"
 #include "framework/core/UtilityComponents.h"
 #include "framework/localization/InitLocalization.h"
+#include "framework/net/CheckVersionModule.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ScreenTypes.h"
@@ -22,8 +23,10 @@ void RegisterFrameworkTypes() {
     RegisterPauseTypes();
     RegisterDialogTypes();
     Localization::RegisterLocalization();
-    Localization::RegisterLanguagePicker(engine::TypeRegistry::Instance());
-    RegisterScreenHelpers(engine::TypeRegistry::Instance());
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.RegisterOnce(&Localization::RegisterLanguagePicker);
+    registry.RegisterOnce(&RegisterScreenHelpers);
+    registry.RegisterOnce(&CheckVersionModule::Register);
 }
 
 }  // namespace Nuvik

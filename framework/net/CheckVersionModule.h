@@ -6,6 +6,10 @@
 
 #include "framework/core/SafeEvent.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace Nuvik {
 
 /// Finds out, at most once a day on Android, which version of the app the public store offers, by
@@ -50,8 +54,8 @@ public:
     /// Raised with the store version text after each comparison.
     static inline SafeEvent<void(const std::string&)> OnVersionChecked;
 
-    /// Registers the start-up hook and the update button type.
-    static void Register();
+    /// Registers the start-up hook, the update button and the offline plug types.
+    static void Register(engine::TypeRegistry& registry);
 
 private:
     static engine::Routine LoadStorePage(std::string url);
