@@ -11,7 +11,7 @@ namespace Nuvik::Audio {
 void AudioToggle::Register(engine::TypeRegistry& registry) {
     registry.Register<AudioToggle>("Nuvik.Audio.AudioToggle")
         .Field("center_pivot", &AudioToggle::center_pivot)
-        .Field("ToggleType", &AudioToggle::ToggleType);
+        .EnumField("ToggleType", &AudioToggle::ToggleType);
 }
 
 void AudioToggle::Awake() {

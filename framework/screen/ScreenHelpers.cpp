@@ -396,8 +396,8 @@ void RegisterAlignment(engine::TypeRegistry& registry, const char* name) {
     registry.Register<T>(name)
         .Field("awakeApply", &T::awakeApply)
         .Field("relative", &T::relative)
-        .Field("vAlign", &T::vAlign)
-        .Field("hAlign", &T::hAlign)
+        .EnumField("vAlign", &T::vAlign)
+        .EnumField("hAlign", &T::hAlign)
         .Field("xOffset", &T::xOffset)
         .Field("yOffset", &T::yOffset)
         .Method("SetAlignment", &T::SetAlignment);

@@ -244,7 +244,7 @@ void RegisterSlidingPanel(engine::TypeRegistry& registry, const char* name) {
 void RegisterLanguagePicker(engine::TypeRegistry& registry) {
     registry.Register<LangToggle>("Nuvik.Localization.LangToggle")
         .Field("center_pivot", &LangToggle::center_pivot)
-        .Field("lang", &LangToggle::lang);
+        .EnumField("lang", &LangToggle::lang);
     registry.Register<LangButton>("Nuvik.Localization.LangButton")
         .Field("lang_array", &LangButton::lang_array)
         .Field("parentSettings", &LangButton::parentSettings)
