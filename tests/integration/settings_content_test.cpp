@@ -16,6 +16,7 @@
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
 #include "audio/AudioToggle.h"
+#include "audio/AudioTypes.h"
 #include "audio/SoundMusicController.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/localization/InitLocalization.h"
