@@ -2,7 +2,10 @@
 
 #include "engine/core/type_registry.h"
 
+#include "audio/AudioToggle.h"
+#include "audio/ButtonClickSound.h"
 #include "audio/SoundEffectsController.h"
+#include "audio/SoundMusicController.h"
 
 namespace Nuvik {
 
@@ -10,7 +13,11 @@ void RegisterAudioTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    SoundEffectsController::Register(engine::TypeRegistry::Instance());
+    auto& registry = engine::TypeRegistry::Instance();
+    SoundEffectsController::Register(registry);
+    ::SoundMusicController::Register(registry);
+    Audio::AudioToggle::Register(registry);
+    ButtonClickSound::Register(registry);
 }
 
 }  // namespace Nuvik

@@ -113,3 +113,14 @@ put("time_stamp_fuzz", "text.txt", "yesterday")
 put("command_line_fuzz", "full.txt", "--headless\x00--frames\x0090\x00--screenshot\x00/tmp/x.png\x00--scene\x00Painter"
     "\x00--size\x00640x480\x00--content\x00content\x00--data\x00/tmp/d")
 put("command_line_fuzz", "bad.txt", "--frames\x00-3\x00--size\x0099999x1\x00--what")
+
+# Store pages: a real-looking page, a version behind other tags, truncated pages and no marker.
+filler = '<div class="hAyfc"><div class="BgcNfc">Updated</div><span class="htlgb">June 3, 2024</span></div>'
+real = ('<!doctype html><html><head><title>ZundaPaint - Apps on Google Play</title></head><body>' + filler * 3 +
+        '<div class="hAyfc"><div class="BgcNfc">Current Version</div><span class="htlgb"><div class="IQ1z0d">'
+        '<span class="htlgb">1.3.0</span></div></span></div>' + filler * 3 + '</body></html>')
+put("store_page_fuzz", "real_page.html", real)
+put("store_page_fuzz", "truncated_after_marker.html", real[:real.index(">Current Version<") + 40])
+put("store_page_fuzz", "letter_then_version.html", "<b>>Current Version<a>x<i>2.0.1</i>" + "." * 120)
+put("store_page_fuzz", "no_terminator.html", "<b>>Current Version<>9" + "9" * 120)
+put("store_page_fuzz", "no_marker.html", filler * 5)

@@ -59,7 +59,7 @@ effect "spray" synth 0.5 whitenoise bandpass 4000 1.5 tremolo 30 20 gain -8
 effect "line" synth 0.5 pinknoise bandpass 1200 1 tremolo 4 20 gain -8
 effect "eraser" synth 0.5 brownnoise bandpass 900 1 tremolo 8 40 gain -8
 
-# Music: two calm looping tunes in C major, quieter than the effects.
+# Music: three calm looping tunes in C major, quieter than the effects.
 tune() {  # tune <name> <notes...>
     local name="$1"
     shift
@@ -77,6 +77,7 @@ tune() {  # tune <name> <notes...>
 }
 tune "menu_music" C4 E4 G4 E4 F4 A4 G4 E4 D4 F4 E4 C4 D4 B3 C4 G3
 tune "painting_music" E4 G4 C5 G4 A4 F4 G4 E4 F4 D4 E4 C4 D4 G3 C4 C4
+tune "gallery_music" G4 E4 C4 E4 F4 D4 B3 D4 E4 C4 A3 C4 D4 G3 C4 C4
 
 # The guide's voice lines: a raised pitch and a slower rate.
 speak() {  # speak <voice> <folder> <clip> <text>

@@ -61,6 +61,9 @@ public:
     bool locking_capture_aspects = false;
     /// The key of the string encryption helper (`Utility::EncryptionTool`): 32 ASCII characters.
     std::string encryption_key;
+    /// The web host of the public app store whose app page the version check reads (scheme and host,
+    /// no trailing slash).
+    std::string store_page_host = "https://play.google.com";
 
     /// `ios_analytics_id` on iOS, `android_analytics_id` on Android, "" elsewhere.
     std::string analytics_id() const;

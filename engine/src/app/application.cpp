@@ -7,8 +7,10 @@
 #include <thread>
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
@@ -147,9 +149,51 @@ struct QualityState {
     std::vector<std::string> names{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
     int level = 3;
     bool lastExpensive = true;
+    bool loaded = false;
 };
-QualityState& Quality() {
+QualityState& QualityRaw() {
     static QualityState s;
+    return s;
+}
+// The levels of the content folder's "QualitySettings.json", read once per world.
+void LoadQualityLevels(QualityState& s) {
+    s.loaded = true;
+    const auto file = Resources::ContentRoot() / "QualitySettings.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    const auto text = ReadFile(file);
+    const std::string source = "QualitySettings: \"" + file.string() + "\"";
+    if (!text) {
+        Debug::LogError(source + " cannot be read; the default levels are used");
+        return;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object() || !json.contains("names") || !json["names"].is_array() || json["names"].empty()) {
+        Debug::LogError(source + ": \"names\" must be a list of level names; the default levels are used");
+        return;
+    }
+    std::vector<std::string> names;
+    for (const auto& n : json["names"]) {
+        if (!n.is_string()) {
+            Debug::LogError(source + ": every entry of \"names\" must be text; the default levels are used");
+            return;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    int current = static_cast<int>(names.size()) - 1;
+    if (json.contains("current")) {
+        if (!json["current"].is_number_integer()) {
+            Debug::LogError(source + ": \"current\" must be a level index; the last level is current");
+        } else {
+            current = json["current"].get<int>();
+        }
+    }
+    s.names = std::move(names);
+    s.level = std::clamp(current, 0, static_cast<int>(s.names.size()) - 1);
+}
+QualityState& Quality() {
+    QualityState& s = QualityRaw();
+    if (!s.loaded) LoadQualityLevels(s);
     return s;
 }
 
@@ -431,6 +475,20 @@ bool Screen::fullScreen() {
 void Screen::SetFullScreen(bool fullScreen) {
     ScreenLocked([&](ScreenState& s) { s.fullScreen = fullScreen; });
 }
+namespace {
+std::function<void(int, int, bool)>& ResolutionHandler() {
+    static std::function<void(int, int, bool)> handler;
+    return handler;
+}
+}  // namespace
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    SetSize(width, height);
+    SetFullScreen(fullScreen);
+    if (auto& handler = ResolutionHandler()) handler(std::max(1, width), std::max(1, height), fullScreen);
+}
+void Screen::SetResolutionHandler(std::function<void(int, int, bool)> handler) {
+    ResolutionHandler() = std::move(handler);
+}
 void Screen::ResetForTests() {
     ScreenLocked([](ScreenState& s) { s = ScreenState{}; });
 }
@@ -489,7 +547,8 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     Quality().lastExpensive = applyExpensiveChanges;
 }
 bool QualitySettings::LastApplyExpensiveChanges() { return Quality().lastExpensive; }
-void QualitySettings::ResetForTests() { Quality() = QualityState{}; }
+int QualitySettings::count() { return static_cast<int>(Quality().names.size()); }
+void QualitySettings::ResetForTests() { QualityRaw() = QualityState{}; }
 
 namespace {
 // Each world is one run of the app: the application, the screen, the device and the quality levels

@@ -29,6 +29,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config) {
     // A new world starts the screen from its defaults; the window tells it its size and dpi again.
     SdlWindow* self = window.get();
     window->worldHook_ = World::WorldCreated().Add("engine.SdlWindow", [self] { self->ReportToScreen(); });
+    // Screen::SetResolution resizes the window (and switches full screen).
+    Screen::SetResolutionHandler([self](int width, int height, bool fullScreen) {
+        SDL_SetWindowFullscreen(self->window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullScreen) SDL_SetWindowSize(self->window_, width, height);
+        self->ReportToScreen();
+    });
     return window;
 }
 
@@ -44,6 +50,7 @@ SdlWindow::SdlWindow(SDL_Window* window) : window_(window), input_(window) {}
 
 SdlWindow::~SdlWindow() {
     if (worldHook_ != 0) World::WorldCreated().Remove(worldHook_);
+    Screen::SetResolutionHandler(nullptr);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,13 @@ public:
     static bool fullScreen();
     static void SetFullScreen(bool fullScreen);
 
+    /// Asks for a new output size: sets the size (as SetSize) and the full-screen flag, then passes the
+    /// request to the resolution handler (the window back end resizes its window; the render system
+    /// then reports the size actually drawn). Without a handler only the values change.
+    static void SetResolution(int width, int height, bool fullScreen);
+    /// Installed by the window back end (null removes it). Kept across worlds.
+    static void SetResolutionHandler(std::function<void(int width, int height, bool fullScreen)> handler);
+
     static void ResetForTests();
 };
 
@@ -276,12 +284,18 @@ public:
     static void ResetForTests();
 };
 
-/// Quality levels: names, the current level and changing it. Six levels ("Very Low", "Low", "Medium",
-/// "High", "Very High", "Ultra") with "High" current unless set.
+/// Quality levels: names, the current level and changing it. The levels come from
+/// "QualitySettings.json" in the content folder (`{"names": [...], "current": N}`), read on first use
+/// in each world; without that file, or with a malformed one (logged), six levels ("Very Low", "Low",
+/// "Medium", "High", "Very High", "Ultra") with "High" current.
 class QualitySettings {
 public:
     static const std::vector<std::string>& names();
+    /// Replaces the levels (an empty list becomes the single level "Default"); the current level is
+    /// clamped into them.
     static void SetNames(std::vector<std::string> names);
+    /// The number of levels (at least 1).
+    static int count();
     static int GetQualityLevel();
     /// Sets the level, clamped to the existing ones. `applyExpensiveChanges` is recorded for tests.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
