@@ -76,6 +76,17 @@ Audio::PlayingSound AudioController::PlaySound(std::vector<engine::AudioClipPtr>
 
 namespace {
 std::vector<float> EachSlot(std::size_t count, float interval) { return std::vector<float>(count, interval); }
+
+// The settings every custom-source form shares, then the start on that source.
+float StartOn(Audio::AudioHandler request, StreamGroup group, float volume_override, bool loop,
+              engine::AudioSource* custom_src, float pitch, engine::Action on_complete) {
+    return static_cast<float>(request.Group(Index(group))
+                                  .Volume(volume_override)
+                                  .Loop(loop)
+                                  .Pitch(pitch)
+                                  .OnComplete(std::move(on_complete))
+                                  .Start(custom_src));
+}
 }  // namespace
 
 Audio::PlayingSound AudioController::PlaySound(std::vector<std::string> snd_name, StreamGroup group, float interval,
@@ -89,37 +100,22 @@ Audio::PlayingSound AudioController::PlaySound(std::vector<std::string> snd_name
 
 float AudioController::PlaySound(engine::AudioClipPtr clip, StreamGroup group, float volume_override, bool loop,
                                  engine::AudioSource* custom_src, float pitch, engine::Action on_complete) {
-    return static_cast<float>(Play(std::vector<engine::AudioClipPtr>{std::move(clip)})
-                                  .Group(Index(group))
-                                  .Volume(volume_override)
-                                  .Loop(loop)
-                                  .Pitch(pitch)
-                                  .OnComplete(std::move(on_complete))
-                                  .Start(custom_src));
+    return StartOn(Play(std::vector<engine::AudioClipPtr>{std::move(clip)}), group, volume_override, loop, custom_src,
+                   pitch, std::move(on_complete));
 }
 
 float AudioController::PlaySound(const std::string& snd_name, StreamGroup group, float volume_override, bool loop,
                                  engine::AudioSource* custom_src, float pitch, engine::Action on_complete) {
-    return static_cast<float>(Play(std::vector<std::string>{snd_name})
-                                  .Group(Index(group))
-                                  .Volume(volume_override)
-                                  .Loop(loop)
-                                  .Pitch(pitch)
-                                  .OnComplete(std::move(on_complete))
-                                  .Start(custom_src));
+    return StartOn(Play(std::vector<std::string>{snd_name}), group, volume_override, loop, custom_src, pitch,
+                   std::move(on_complete));
 }
 
 float AudioController::PlaySound(std::vector<engine::AudioClipPtr> clips, StreamGroup group,
                                  std::vector<float> intervals, float volume_override, bool loop,
                                  engine::AudioSource* custom_src, float pitch, engine::Action on_complete) {
-    return static_cast<float>(Play(std::move(clips))
-                                  .Group(Index(group))
-                                  .Volume(volume_override)
-                                  .Loop(loop)
-                                  .Intervals(std::move(intervals))
-                                  .Pitch(pitch)
-                                  .OnComplete(std::move(on_complete))
-                                  .Start(custom_src));
+    Audio::AudioHandler request = Play(std::move(clips));
+    request.Intervals(std::move(intervals));
+    return StartOn(std::move(request), group, volume_override, loop, custom_src, pitch, std::move(on_complete));
 }
 
 float AudioController::PlaySound(std::vector<std::string> snd_name, StreamGroup group, float interval,
@@ -127,9 +123,8 @@ float AudioController::PlaySound(std::vector<std::string> snd_name, StreamGroup 
                                  engine::Action on_complete) {
     const std::size_t n = snd_name.size();
     Audio::AudioHandler request = Play(std::move(snd_name));
-    request.Group(Index(group)).Volume(volume_override).Loop(loop).Pitch(pitch).OnComplete(std::move(on_complete));
     if (interval > 0) request.AddIntervals(EachSlot(n, interval));
-    return static_cast<float>(request.Start(custom_src));
+    return StartOn(std::move(request), group, volume_override, loop, custom_src, pitch, std::move(on_complete));
 }
 
 Audio::AudioStreamContainer* AudioHandlerExtensions::Container(StreamGroup type) {

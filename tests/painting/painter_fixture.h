@@ -38,6 +38,22 @@ protected:
         EXPECT_NE(Painter::instance, nullptr);
         return *Painter::instance;
     }
+    /// The screen point (origin bottom-left) over canvas pixel (x, y) of the 1280x720 painting scenes.
+    static engine::Vector2 Over(float x, float y) {
+        return {160.0f + (x + 0.25f) * 960.0f / 853.0f, 72.0f + (y + 0.25f) * 1.125f};
+    }
+    /// A pixel of the canvas layer.
+    static engine::Color32 At(const Painter& p, int x, int y) {
+        return p.currentTex->pixels()[static_cast<std::size_t>(y) * p.xSize + x];
+    }
+    /// How many layer pixels are not white.
+    static int Painted(const Painter& p) {
+        int n = 0;
+        for (engine::Color32 c : p.currentTex->pixels()) n += c != kWhitePixel ? 1 : 0;
+        return n;
+    }
+    static constexpr engine::Color32 kWhitePixel{255, 255, 255, 255};
+
     /// Loads "Painter" with the given page name stored as the album menu stores it.
     Painter& LoadPage(const std::string& name) {
         engine::PlayerPrefs::SetString("SpriteName", name);

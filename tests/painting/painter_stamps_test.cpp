@@ -58,18 +58,6 @@ protected:
         script.Install(p);
         return p;
     }
-    // The screen point (origin bottom-left) over canvas pixel (x, y).
-    static Vector2 Over(float x, float y) {
-        return {160.0f + (x + 0.25f) * 960.0f / 853.0f, 72.0f + (y + 0.25f) * 1.125f};
-    }
-    static Color32 At(const Painter& p, int x, int y) {
-        return p.currentTex->pixels()[static_cast<std::size_t>(y) * p.xSize + x];
-    }
-    static int Painted(const Painter& p) {
-        int n = 0;
-        for (Color32 c : p.currentTex->pixels()) n += c != kWhite ? 1 : 0;
-        return n;
-    }
     /// The bounds of the pixels that are not white: x0, y0, x1, y1 (inclusive).
     static std::vector<int> PaintedBounds(const Painter& p) {
         std::vector<int> b{p.xSize, p.ySize, -1, -1};

@@ -45,18 +45,6 @@ protected:
         p.brush.hardness = 1.0f;
         return p;
     }
-    // The screen point (origin bottom-left) over canvas pixel (x, y).
-    static Vector2 Over(float x, float y) {
-        return {160.0f + (x + 0.25f) * 960.0f / 853.0f, 72.0f + (y + 0.25f) * 1.125f};
-    }
-    static Color32 At(const Painter& p, int x, int y) {
-        return p.currentTex->pixels()[static_cast<std::size_t>(y) * p.xSize + x];
-    }
-    static int Painted(const Painter& p) {
-        int n = 0;
-        for (Color32 c : p.currentTex->pixels()) n += c != kWhite ? 1 : 0;
-        return n;
-    }
 };
 
 TEST(PainterMapping, PointerOffsetsMapToCanvasPixelsWithinTheLastColumnAndRow) {
