@@ -26,7 +26,6 @@
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/render_system.h"
-#include "engine/render/sdl_render_device.h"
 #include "engine/render/window.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/textures/image_conversion.h"
@@ -154,8 +153,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::RenderDevice> device;
+    engine::RenderDeviceConfig deviceConfig;
+    deviceConfig.width = options.width;
+    deviceConfig.height = options.height;
     if (options.headless) {
-        device = engine::SdlRenderDevice::ForSurface(options.width, options.height);
+        device = engine::MakeRenderDevice("sdl-surface", deviceConfig);
     } else {
         engine::WindowConfig wc;
         wc.width = options.width;
@@ -167,7 +169,8 @@ int main(int argc, char** argv) {
                          "zundapaint --headless --frames 300\n");
             return kExitFailed;
         }
-        device = engine::SdlRenderDevice::ForWindow(window->native());
+        deviceConfig.window = window->native();
+        device = engine::MakeRenderDevice("sdl-window", deviceConfig);
         // Sounds go to the sound card; without one the game logs that once and plays silently.
         engine::AudioDevice::OpenHardware();
     }

@@ -14,7 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
-#include "engine/render/sdl_render_device.h"
+#include "engine/render/software_render_device.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scenes/scene_manager.h"
 
@@ -75,7 +75,7 @@ void BM_BrushFrameAtLargestSize(benchmark::State& state) {
     Painter& p = *Painter::instance;
     p.brush.width = 25.0f;  // the size panel's largest
     p.brush.hardness = 0.6f;
-    auto device = engine::SdlRenderDevice::ForSurface(64, 64);
+    auto device = engine::SoftwareRenderDevice::ForSurface(64, 64);
     engine::TextureCache cache(*device);
     [[maybe_unused]] const engine::TextureHandle first = cache.Resolve(*p.currentTex);  // uploaded whole
     const engine::Rect R{160, 72, 960, 576};
@@ -101,7 +101,7 @@ void BM_LineTool100px(benchmark::State& state) {
     Painter& p = *Painter::instance;
     p.brush.width = 10.0f;
     p.brush.hardness = 0.6f;
-    auto device = engine::SdlRenderDevice::ForSurface(64, 64);
+    auto device = engine::SoftwareRenderDevice::ForSurface(64, 64);
     engine::TextureCache cache(*device);
     [[maybe_unused]] const engine::TextureHandle first = cache.Resolve(*p.currentTex);  // uploaded whole
     int i = 0;

@@ -292,8 +292,8 @@ void BM_FrameWindow(benchmark::State& state) {
         return;
     }
     state.SetLabel("video driver " + driver +
-                   (static_cast<SdlRenderDevice*>(device.get())->isSoftware() ? ", drawn in software"
-                                                                              : ", accelerated SDL renderer"));
+                   (dynamic_cast<SdlRenderDevice*>(device.get()) == nullptr ? ", drawn in software"
+                                                                            : ", accelerated SDL renderer"));
     RunFrames(state, *device);
     window->PumpEvents();
 }

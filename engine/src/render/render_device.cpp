@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/render/recording_render_device.h"
 #include "engine/render/sdl_render_device.h"
+#include "engine/render/software_render_device.h"
 
 namespace engine {
 
@@ -12,9 +13,12 @@ std::unique_ptr<RenderDevice> MakeRenderDevice(std::string_view name, const Rend
             Debug::LogError("MakeRenderDevice: \"sdl-window\" needs a window");
             return nullptr;
         }
-        return SdlRenderDevice::ForWindow(config.window, config.vsync);
+        if (auto device = SdlRenderDevice::ForWindow(config.window, config.vsync)) return device;
+        // No accelerated renderer: draw in software into an owned surface copied to the window's.
+        Debug::LogWarning("SdlRenderDevice: no accelerated renderer for the window; drawing in software");
+        return SoftwareRenderDevice::ForWindow(config.window);
     }
-    if (name == "sdl-surface") return SdlRenderDevice::ForSurface(config.width, config.height);
+    if (name == "sdl-surface") return SoftwareRenderDevice::ForSurface(config.width, config.height);
     if (name == "recording") return std::make_unique<RecordingRenderDevice>(config.width, config.height);
     Debug::LogError("MakeRenderDevice: unknown render back end \"" + std::string(name) +
                     "\" (known: \"sdl-window\", \"sdl-surface\", \"recording\")");
