@@ -1,6 +1,8 @@
 #include "engine/testing/render_testing.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 
 #include "engine/app/application.h"
 #include "engine/core/world.h"
@@ -74,6 +76,73 @@ bool SaveScreenshot(TestWorld& tw, const std::filesystem::path& file) {
     Bitmap img = Screenshot(tw);
     auto png = EncodePng(img);
     return !png.empty() && WriteFileAtomic(file, png);
+}
+
+ImageDifference CompareImages(const Bitmap& actual, const Bitmap& expected, int tolerance) {
+    ImageDifference diff;
+    if (actual.width != expected.width || actual.height != expected.height) {
+        diff.sameSize = false;
+        diff.mismatches = std::max(actual.width * actual.height, expected.width * expected.height);
+        return diff;
+    }
+    auto far = [tolerance](int a, int b) { return std::abs(a - b) > tolerance; };
+    for (int y = 0; y < actual.height; ++y) {
+        for (int x = 0; x < actual.width; ++x) {
+            const Color32 a = actual.GetPixel(x, y);
+            const Color32 e = expected.GetPixel(x, y);
+            if (!far(a.r, e.r) && !far(a.g, e.g) && !far(a.b, e.b) && !far(a.a, e.a)) continue;
+            if (diff.mismatches++ == 0) {
+                diff.first = {x, y};
+                diff.actual = a;
+                diff.expected = e;
+            }
+        }
+    }
+    return diff;
+}
+
+std::filesystem::path TestOutputFolder() {
+    if (const char* dir = std::getenv("ZP_TEST_OUTPUT_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return std::filesystem::current_path() / "test-output";
+}
+
+namespace {
+
+std::string Describe(Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
+}
+
+bool WritePng(const Bitmap& image, const std::filesystem::path& file) {
+    auto png = EncodePng(image);
+    return !png.empty() && WriteFileAtomic(file, png);
+}
+
+}  // namespace
+
+std::string DescribeImageMismatch(const Bitmap& actual, const Bitmap& expected, const std::string& name,
+                                  const std::filesystem::path& folder, int tolerance) {
+    const ImageDifference diff = CompareImages(actual, expected, tolerance);
+    if (diff.matches()) return {};
+    std::string message;
+    if (!diff.sameSize) {
+        message = "size " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", expected " +
+                  std::to_string(expected.width) + " x " + std::to_string(expected.height);
+    } else {
+        message = std::to_string(diff.mismatches) + " pixels differ (tolerance " + std::to_string(tolerance) +
+                  "); first at (" + std::to_string(diff.first.x) + ", " + std::to_string(diff.first.y) +
+                  "): " + Describe(diff.actual) + ", expected " + Describe(diff.expected);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto actualFile = folder / (name + "_actual.png");
+    const auto expectedFile = folder / (name + "_expected.png");
+    if (WritePng(actual, actualFile) && WritePng(expected, expectedFile)) {
+        message += "; pictures: " + actualFile.string() + ", " + expectedFile.string();
+    } else {
+        message += "; the pictures could not be written to " + folder.string();
+    }
+    return message;
 }
 
 void Tap(TestWorld& tw, Vector2 screenPoint) {

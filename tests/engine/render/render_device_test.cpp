@@ -9,6 +9,7 @@
 #include "engine/render/recording_render_device.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/texture_cache.h"
+#include "engine/testing/screenshot_assert.h"
 #include "engine/textures/texture2d.h"
 
 #include "tests/support/headless.h"
@@ -67,6 +68,14 @@ TEST(SdlSurfaceDevice, DrawsAColouredQuadThatReadPixelsSeesBottomUp) {
     EXPECT_EQ(At(img, 12, 7), Color32(0, 0, 255, 255));
     EXPECT_EQ(At(img, 2, 8), Color32(0, 0, 255, 255)) << "y grows upwards";
     EXPECT_EQ(At(img, 1, 3), Color32(0, 0, 255, 255));
+    Bitmap expected;
+    expected.width = 40;
+    expected.height = 30;
+    expected.pixels.assign(40 * 30, Color32(0, 0, 255, 255));
+    for (int y = 3; y < 8; ++y) {
+        for (int x = 2; x < 12; ++x) expected.pixels[static_cast<std::size_t>(y) * 40 + x] = Color32(255, 0, 0, 255);
+    }
+    EXPECT_TRUE(SameImage(img, expected)) << "the whole frame";
 
     // A read of a sub-area starts at its own bottom-left.
     Bitmap part = device->ReadPixels({2, 3, 3, 3});

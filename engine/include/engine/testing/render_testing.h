@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/input/key_code.h"
 #include "engine/math/math.h"
@@ -48,6 +49,28 @@ Bitmap Screenshot(TestWorld& tw);
 Color32 ReadPixel(TestWorld& tw, int x, int y);
 /// Writes Screenshot() as PNG; false (logged) on failure.
 bool SaveScreenshot(TestWorld& tw, const std::filesystem::path& file);
+
+/// How two pictures differ: the number of pixels that differ by more than the tolerance in any
+/// channel (a size mismatch counts every pixel), and the first such pixel in row order.
+struct ImageDifference {
+    bool sameSize = true;
+    int mismatches = 0;
+    Vector2Int first{-1, -1};
+    Color32 actual{};
+    Color32 expected{};
+    bool matches() const { return sameSize && mismatches == 0; }
+};
+ImageDifference CompareImages(const Bitmap& actual, const Bitmap& expected, int tolerance = 0);
+
+/// Where screenshot tests leave pictures: $ZP_TEST_OUTPUT_DIR when set, else "test-output" in the
+/// working folder.
+std::filesystem::path TestOutputFolder();
+
+/// Compares the pictures; on a mismatch writes `<name>_actual.png` and `<name>_expected.png` into
+/// `folder` (created when missing) and returns a message naming the first mismatching pixel, the
+/// mismatch count and the files. Empty when the pictures match.
+std::string DescribeImageMismatch(const Bitmap& actual, const Bitmap& expected, const std::string& name,
+                                  const std::filesystem::path& folder, int tolerance = 0);
 
 /// A finger down at the screen point for one frame, then up in the next (2 frames stepped).
 void Tap(TestWorld& tw, Vector2 screenPoint);
