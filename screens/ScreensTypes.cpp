@@ -1,5 +1,9 @@
 #include "screens/ScreensTypes.h"
 
+#include "screens/characters/PlayerController.h"
 #include "screens/gallery/GalleryReader.h"
 
-void RegisterScreensTypes() { RegisterGalleryTypes(); }
+void RegisterScreensTypes() {
+    RegisterCharacterTypes();
+    RegisterGalleryTypes();
+}
