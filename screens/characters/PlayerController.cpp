@@ -10,6 +10,7 @@
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
 #include "audio/AudioStreamContainer.h"
+#include "audio/SoundEffectsController.h"
 #include "uikit/StaticParams.h"
 
 namespace {
