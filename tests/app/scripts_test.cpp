@@ -144,3 +144,27 @@ TEST(GitIgnore, CoversBuildTreesAndScreenshotsButNotTheContent) {
 }
 
 }  // namespace
+
+TEST_F(Scripts, ScreenshotsWritesOnePictureForEverySceneOfTheBuildAndNamesTheScenesThatFailed) {
+    fs::copy_file(apptest::SourceRoot() / "scripts" / "screenshots", root / "scripts" / "screenshots");
+    WriteText(root / "content" / "BuildScenes.json", R"(["Title", "Broken", "Painter"])");
+    // A stand-in game: writes the picture it is asked for, records its arguments, and fails "Broken".
+    WriteText(root / "build" / "zundapaint",
+              "#!/bin/sh\nwhile [ $# -gt 0 ]; do case \"$1\" in\n"
+              "  --scene) scene=$2; shift;; --screenshot) shot=$2; shift;; --data) data=$2; shift;; esac; shift\n"
+              "done\necho \"$scene data=$data\" >> \"$(dirname \"$0\")/calls\"\n"
+              "[ \"$scene\" = Broken ] && { echo 'zundapaint: the scene Broken was not reached' >&2; exit 1; }\n"
+              "echo png > \"$shot\"\n",
+              true);
+    const fs::path shots = dir / "shots";
+    const CommandRun run = RunShell("bash " + Quote(root / "scripts" / "screenshots") + " " + Quote(shots));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(fs::exists(shots / "Title.png"));
+    EXPECT_TRUE(fs::exists(shots / "Painter.png"));
+    EXPECT_FALSE(fs::exists(shots / "Broken.png"));
+    EXPECT_TRUE(run.Has("scripts/screenshots: Broken failed:")) << run.output;
+    EXPECT_TRUE(run.Has("the scene Broken was not reached")) << run.output;
+    const CommandRun calls = RunShell("cat " + Quote(root / "build" / "calls"));
+    EXPECT_EQ(calls.LinesWith(" data=/"), 3) << "every scene runs in a private data folder: " << calls.output;
+    EXPECT_EQ(RunShell("bash " + Quote(root / "scripts" / "screenshots")).exitCode, 2);
+}
