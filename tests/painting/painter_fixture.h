@@ -31,10 +31,17 @@ protected:
         engine::Screen::SetSize(1280, 720);
     }
 
+    /// The painting scenes' characters are screen components, which this program does not link.
+    void ExpectCharactersUnknown() {
+        ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
+    }
+
     /// Loads a painting scene and runs its start; the canvas is set up afterwards.
     Painter& Load(const std::string& scene) {
         EXPECT_TRUE(engine::SceneManager::LoadScene(scene)) << scene;
         StepFrames(1);
+        ExpectCharactersUnknown();
         EXPECT_NE(Painter::instance, nullptr);
         return *Painter::instance;
     }

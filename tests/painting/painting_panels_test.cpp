@@ -67,6 +67,9 @@ TEST_P(PaintingPanelsTest, TheSceneHasEveryNamedPanelAndTheyShowAndHide) {
     EXPECT_EQ(stamps->currentPanelState, State::hiddenNow);
     EXPECT_EQ(tools->currentPanelState, State::shownNow);
     ExpectLog(engine::LogType::Error, "ReturnDefault__OrderInLayer");  // the panels' own trace lines
+    // The scene's characters are screen components, which this program does not link.
+    ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");
+    ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 

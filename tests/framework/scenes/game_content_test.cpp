@@ -52,6 +52,8 @@ protected:
                                  "PaintStampPanelItem", "EraserController"}) {
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
+        ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
+        ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
     }
 };
 

@@ -290,6 +290,8 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
                              "EraserController"}) {
         ErrorLogs(std::string("unknown component type '") + type + "'");  // the paint panels
     }
+    ErrorLogs("unknown component type 'PlayerController'");  // and the characters
+    ErrorLogs("unknown component type 'RandomAnim'");
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {

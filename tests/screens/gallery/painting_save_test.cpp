@@ -13,6 +13,7 @@
 #include "engine/textures/image.h"
 
 #include "framework/scenes/SceneLoaderBase.h"
+#include "screens/ScreensTypes.h"
 #include "screens/gallery/GalleryReader.h"
 #include "tests/painting/painter_fixture.h"
 
@@ -27,7 +28,7 @@ class PaintingSaveTest : public PainterSceneTest {
 protected:
     void SetUp() override {
         PainterSceneTest::SetUp();
-        RegisterGalleryTypes();
+        RegisterScreensTypes();  // the painting scene holds the characters too
         engine::EnableRendering(tw(), 1280, 720);
     }
     void TearDown() override {
