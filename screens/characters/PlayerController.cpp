@@ -22,11 +22,11 @@ engine::Routine TalkRoutine(engine::Ref<PlayerController> self, std::string clip
     if (PlayerController* p = self.get(); p != nullptr && p->animPlayer != nullptr) {
         p->animPlayer->SetBool("IdleTalking", true);
     }
-    co_await engine::NextFrame{};
+    co_await engine::WaitNextFrame();
     while (true) {
         Nuvik::Audio::AudioStreamContainer* voice = Nuvik::Audio::AudioControllerBase::GetGroup(kVoiceGroup);
         if (voice == nullptr || !voice->IsSoundPlaying(clipName, false)) break;
-        co_await engine::NextFrame{};
+        co_await engine::WaitNextFrame();
     }
     if (PlayerController* p = self.get(); p != nullptr && p->animPlayer != nullptr) {
         p->animPlayer->SetBool("IdleTalking", false);
@@ -102,7 +102,7 @@ engine::Routine PlayerController::RandomSpeed(engine::Animator* animator, engine
     while (self) {
         if (engine::Animator* a = anim.get()) a->speed = engine::Random::Range(0.6f, 1.5f);
         // 3, 4 or 5 whole seconds, each with the same chance.
-        co_await engine::GameSeconds{static_cast<double>(engine::Random::Range(3, 6))};
+        co_await engine::WaitSeconds(static_cast<double>(engine::Random::Range(3, 6)));
     }
 }
 
