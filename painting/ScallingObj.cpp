@@ -7,14 +7,14 @@ void ScallingObj::Start() { StartCoroutine(Pulse(this), "ScallingObj"); }
 engine::Routine ScallingObj::Pulse(ScallingObj* self) {
     const engine::Ref<engine::Transform> target(&self->transform());
     while (true) {
-        co_await engine::wait_seconds(self->timerToScale);
+        co_await engine::WaitSeconds(self->timerToScale);
         for (const float scale : {self->maxScle, self->defaultScale, self->maxScle, self->defaultScale}) {
             (void)engine::Tweens::To([target]() { return target ? target->localScale().x : 0.0f; },
                                      [target](float v) {
                                          if (target) target->SetLocalScale({v, v, v});
                                      },
                                      scale, self->offenScaling);
-            co_await engine::wait_seconds(self->offenScaling);
+            co_await engine::WaitSeconds(self->offenScaling);
         }
     }
 }

@@ -79,14 +79,14 @@ void CheckVersionModule::CheckVersion() {
 engine::Routine CheckVersionModule::LoadStorePage(std::string url) {
     auto request = engine::WebRequest::Get(url);
     request->SendWebRequest();
-    while (!request->isDone()) co_await engine::next_frame();
+    while (!request->isDone()) co_await engine::WaitNextFrame();
     if (request->result() != engine::WebRequestResult::Success) {
         engine::Debug::LogError("Check version on market fail! Error:" + request->error());
     } else {
         Utils::SetCurrentTimeToPref(dataLastCheckVersionPref);
         const StorePageScan scan = ScanStorePage(request->text());
         // One candidate of the window a frame.
-        for (int i = 1; i < scan.candidates; ++i) co_await engine::next_frame();
+        for (int i = 1; i < scan.candidates; ++i) co_await engine::WaitNextFrame();
         switch (scan.result) {
             case StorePageResult::Found:
                 CompareVersion(scan.version);

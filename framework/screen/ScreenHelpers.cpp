@@ -373,13 +373,13 @@ engine::Routine ScreenShootTaker::Series(std::shared_ptr<ScreenShootTaker> self)
     const int h = engine::Screen::height();
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const bool landscape = aspect > 1.0f;
-    co_await engine::end_of_frame();
+    co_await engine::WaitEndOfFrame();
     const std::vector<ScreenResolution> list = self->resolutions;
     for (const ScreenResolution& entry : list) {
         if (!entry.SetScreen(aspect, landscape, self->lockingAspects)) continue;
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
         engine::ScreenCapture::CaptureScreenshot(name + entry.ToString(landscape) + ".png", entry.scale);
-        co_await engine::end_of_frame();
+        co_await engine::WaitEndOfFrame();
     }
     engine::Screen::SetResolution(w, h, false);
     self->OnScreenShutter.Invoke(false);

@@ -257,16 +257,6 @@ inline Until WaitUntil(Delegate<bool()> condition) { return {std::move(condition
 /// Waits while `condition()` is true.
 inline Until WaitWhile(Delegate<bool()> condition) { return {std::move(condition), false}; }
 
-// The earlier snake_case spellings, kept so that code written against them still builds; new code
-// uses the names above.
-inline NextFrame next_frame() { return {}; }
-inline EndOfFrame end_of_frame() { return {}; }
-inline FixedStep fixed_step() { return {}; }
-inline GameSeconds wait_seconds(double seconds) { return {seconds}; }
-inline RealSeconds wait_real_seconds(double seconds) { return {seconds}; }
-inline Until wait_until(Delegate<bool()> condition) { return {std::move(condition), true}; }
-inline Until wait_while(Delegate<bool()> condition) { return {std::move(condition), false}; }
-
 /// Wraps a routine for the places that take a step object (it can then be hand-stepped, nested or
 /// started through `Start(std::shared_ptr<Enumerator>)`).
 inline std::shared_ptr<Enumerator> ToEnumerator(Routine routine) {
