@@ -2,6 +2,7 @@
 // recolouring, deleting and the bake into the layer.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/testing/render_testing.h"
 
 #include "painting/ColorItem.h"
+#include "painting/PictureStore.h"
 #include "painting/StickerController.h"
 #include "painting/StickerItem.h"
 #include "tests/painting/painter_fixture.h"
@@ -242,6 +244,38 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     p.tool = Tool::Sticker;
     if (auto* ci = engine::Object::FindObjectOfType<ColorItem>()) ci->Select(true, false);
     StepFrames(1);
+}
+
+class FailingThenSavingStore : public PictureStore {
+public:
+    std::string SaveImage(const std::vector<std::uint8_t>& bytes) override {
+        ++calls;
+        if (calls == 1) return {};
+        saved = bytes;
+        return "saved.png";
+    }
+    int calls = 0;
+    std::vector<std::uint8_t> saved;
+};
+
+TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeepsThemInTheLayer) {
+    Painter& p = Open();
+    FailingThenSavingStore store;
+    PictureStore::current = &store;
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    const int steps = p.steps;
+    EXPECT_FALSE(p.BakeStickers(true)) << "the store refuses the first save";
+    EXPECT_TRUE(si->baked);
+    EXPECT_EQ(p.steps, steps + 1);
+    const auto stamped = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    EXPECT_NE(stamped, before) << "the sticker is in the layer, not lost";
+    EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds and stamps nothing again";
+    EXPECT_EQ(p.steps, steps + 1);
+    EXPECT_EQ(store.calls, 2);
+    EXPECT_FALSE(store.saved.empty());
+    PictureStore::current = nullptr;
 }
 
 }  // namespace
