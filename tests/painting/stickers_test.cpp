@@ -14,6 +14,7 @@
 #include "engine/testing/render_testing.h"
 
 #include "painting/ColorItem.h"
+#include "painting/PaintStickerPanel.h"
 #include "painting/PictureStore.h"
 #include "painting/StickerController.h"
 #include "painting/StickerItem.h"
@@ -244,6 +245,23 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     p.tool = Tool::Sticker;
     if (auto* ci = engine::Object::FindObjectOfType<ColorItem>()) ci->Select(true, false);
     StepFrames(1);
+}
+
+TEST_F(StickersTest, APanelWithoutTemplatesKeepsItsOneThumbnailAndPlacingFromItDoesNothing) {
+    Open();
+    auto* panelGo = engine::GameObject::Create("Sticker_Panel_Test");
+    auto* thumb = engine::GameObject::Create("Thumb");
+    thumb->transform().SetParent(&panelGo->transform());
+    auto* item = thumb->AddComponent<StickerItem>();
+    panelGo->SetActive(false);
+    auto* panel = panelGo->AddComponent<PaintStickerPanel>();
+    panel->path = "NoSuchStickerFolder";
+    panelGo->SetActive(true);
+    EXPECT_EQ(panel->list_PaintStickerPanelItem.size(), 1u);
+    EXPECT_EQ(panelGo->transform().childCount(), 1);
+    item->SelectSticker();
+    StepFrames(1);
+    EXPECT_FALSE(StickerController::instance->currentActiveStickerItem);
 }
 
 class FailingThenSavingStore : public PictureStore {
