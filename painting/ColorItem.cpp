@@ -9,19 +9,12 @@
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
 #include "painting/Painter.h"
+#include "painting/StickerController.h"
 #include "uikit/PanelAlign.h"
 
 namespace {
 
 constexpr const char* kClickClip = "Sounds/NonLanguage/Button - Click";
-
-// The sticker editor is not part of these scenes yet; a sticker colour choice is logged once a run.
-bool& StickerEditorMissingLogged() {
-    static bool logged = false;
-    return logged;
-}
-[[maybe_unused]] const int kResetStickerLogPerRun =
-    engine::World::WorldCreated().Add("ColorItem sticker log", [] { StickerEditorMissingLogged() = false; });
 
 void TintPencils(engine::Transform& t, engine::Color col) {
     if (t.gameObject().name().find("PencilItem") != std::string::npos) {
@@ -65,10 +58,7 @@ void ColorItem::Select(bool isSelect, bool withSound) {
     }
     if (painter != nullptr && painter->tool == Tool::Sticker) {
         engine::Debug::Log("Set Sticker color");
-        if (!StickerEditorMissingLogged()) {
-            StickerEditorMissingLogged() = true;
-            engine::Debug::LogWarning("ColorItem: there is no sticker editor in this scene; no sticker changes colour");
-        }
+        if (StickerController::instance) StickerController::instance->SetColor(*this);
         SetSelected(isSelect);
     } else {
         SetSelected(isSelect);

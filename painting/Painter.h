@@ -272,6 +272,10 @@ public:
     /// into the gallery and leaves for the gallery scene. A save that fails is logged, leaves the
     /// scene as it is (the child can try again) and returns false.
     bool BakeStickers(bool save);
+    /// Stamps every placed sticker not baked before into `currentTex` (fill with Add in its colour,
+    /// overlay with Multiply), then removes their images; returns how many.
+    int StampStickers();
+    bool HasStickersToStamp() const;
     /// The layer as the PNG file the gallery keeps (8-bit RGBA, `xSize` x 512); empty without a layer.
     std::vector<std::uint8_t> EncodeLayer() const;
 

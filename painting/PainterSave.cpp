@@ -14,6 +14,7 @@
 #include "framework/scenes/SceneLoader.h"
 #include "painting/Painter.h"
 #include "painting/PictureStore.h"
+#include "painting/StickerItem.h"
 
 PictureStore* PictureStore::current = nullptr;
 
@@ -33,13 +34,53 @@ std::vector<std::uint8_t> Painter::EncodeLayer() const {
     return engine::EncodePng(currentTex->width(), currentTex->height(), currentTex->pixels());
 }
 
+bool Painter::HasStickersToStamp() const {
+    engine::Transform* parent = StickerItem::Contour ? StickerItem::Contour.get() : contourParent.get();
+    if (parent == nullptr) return false;
+    for (StickerItem* si : parent->gameObject().GetComponentsInChildren<StickerItem>(true)) {
+        if (!si->baked && si->currentStickerState != StickerItem::StickerState::onPanel && si->fillImage) return true;
+    }
+    return false;
+}
+
+int Painter::StampStickers() {
+    stickers.clear();
+    engine::Transform* parent = StickerItem::Contour ? StickerItem::Contour.get() : contourParent.get();
+    if (parent == nullptr) return 0;
+    for (StickerItem* si : parent->gameObject().GetComponentsInChildren<StickerItem>(true)) {
+        // A sticker baked before, or one whose images are gone, is never stamped again.
+        if (si->baked || si->currentStickerState == StickerItem::StickerState::onPanel || !si->fillImage) continue;
+        stickers.emplace_back(si);
+    }
+    if (stickers.empty()) return 0;
+    std::shared_ptr<engine::Texture2D> tex = currentTex;
+    for (const engine::Ref<StickerItem>& si : stickers) {
+        tex = AddTexture(*si->fillImage, tex, MergeMode::Add, 1.0f, false, true, si->fillImage->color());
+        if (si->overlayImage)
+            tex = AddTexture(*si->overlayImage, tex, MergeMode::Multiply, 1.0f, false, false, engine::Color::white());
+        si->baked = true;
+        engine::Object::Destroy(si->fillImage.get());
+        if (si->overlayImage) engine::Object::Destroy(si->overlayImage.get());
+        si->fillImage = {};
+        si->overlayImage = {};
+        si->StickerMainImage = {};
+    }
+    currentTex->Apply();
+    return static_cast<int>(stickers.size());
+}
+
 bool Painter::BakeStickers(bool save) {
     if (!currentTex) return false;
     if (!save) {
         AddHistoryStep();
+        StampStickers();
         return true;
     }
     if (saved_) return true;  // already on its way to the gallery
+    if (HasStickersToStamp()) {
+        AddHistoryStep();
+        StampStickers();
+    }
     PlayClick();
     // The outline is merged into a copy, so a save that fails leaves the layer as the child sees it.
     auto composite = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());

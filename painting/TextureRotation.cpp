@@ -16,11 +16,14 @@
 #include "painting/PainSizePanel.h"
 #include "painting/PaintColorPanel.h"
 #include "painting/PaintStampPanel.h"
+#include "painting/PaintStickerPanel.h"
 #include "painting/Painter.h"
 #include "painting/Palette.h"
 #include "painting/PinchZoom.h"
 #include "painting/RectCheck.h"
 #include "painting/ScallingObj.h"
+#include "painting/StickerController.h"
+#include "painting/StickerItem.h"
 #include "painting/TapEffect.h"
 
 using engine::Color32;
@@ -60,6 +63,9 @@ void RegisterEachPaintingType(engine::TypeRegistry& registry) {
     EraserController::Register(registry);
     ScallingObj::Register(registry);
     RectCheck::Register(registry);
+    StickerItem::Register(registry);
+    StickerController::Register(registry);
+    PaintStickerPanel::Register(registry);
 }
 }  // namespace
 

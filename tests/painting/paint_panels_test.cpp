@@ -83,7 +83,7 @@ TEST_F(PaintPanelsTest, SelectingAColourButtonPaintsInItsColourHighlightsOnlyItA
     EXPECT_EQ(p.col, red->col);
 }
 
-TEST_F(PaintPanelsTest, WithTheStickerToolAColourButtonLeavesThePaintColourAndLogsTheMissingEditorOnce) {
+TEST_F(PaintPanelsTest, WithTheStickerToolAColourButtonLeavesThePaintColour) {
     Painter& p = Load("Painter_Fun");
     p.tool = Tool::Sticker;
     p.col = Color(0, 0, 1, 1);
@@ -93,7 +93,6 @@ TEST_F(PaintPanelsTest, WithTheStickerToolAColourButtonLeavesThePaintColourAndLo
     EXPECT_TRUE(Selected(Button("Green")));
     EXPECT_FALSE(Selected(Button("Red")));
     EXPECT_EQ(tw().CountLogs(engine::LogType::Log, "Set Sticker color"), 2);
-    EXPECT_EQ(tw().CountLogs(engine::LogType::Warning, "there is no sticker editor"), 1);
 }
 
 TEST_F(PaintPanelsTest, TheSizePanelShowsTheTickOfTheSizeInUseOnly) {

@@ -1,0 +1,300 @@
+// Stickers on the painting scene: placing from a thumbnail, pressing, dragging, two-finger scaling,
+// recolouring, deleting and the bake into the layer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "engine/scenes/template.h"
+#include "engine/testing/render_testing.h"
+
+#include "painting/ColorItem.h"
+#include "painting/PaintStickerPanel.h"
+#include "painting/PictureStore.h"
+#include "painting/StickerController.h"
+#include "painting/StickerItem.h"
+#include "tests/painting/painter_fixture.h"
+
+namespace zp_tests {
+namespace {
+
+using engine::Color;
+using engine::Input;
+using engine::TouchEvent;
+using engine::Vector2;
+using State = StickerItem::StickerState;
+using CState = StickerController::StickerControllerState;
+
+engine::Json Node(const std::string& name, engine::Json components, engine::Json children = engine::Json::array()) {
+    return {{"name", name},
+            {"rectTransform", {{"sizeDelta", {110.0, 110.0}}}},
+            {"components", std::move(components)},
+            {"children", std::move(children)}};
+}
+
+std::shared_ptr<const engine::Template> StickerTemplate(bool editable) {
+    engine::Json image = {{"type", "Image"}, {"fields", {{"sprite", "Stamps/Images/Heart"}, {"raycastTarget", false}}}};
+    engine::Json root =
+        Node("TestSticker",
+             {{{"type", "StickerItem"}, {"fields", {{"isColorEditable", editable}}}},
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {1.5, 1.5}}}}}},
+             {Node("StickerFrame", engine::Json::array()),
+              Node("DeleteCurrentSticker", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {0.4, 0.4}}}}}}),
+              Node("StickerMainImage", {image}), Node("StickerMainImage_BG", engine::Json::array())});
+    return engine::Template::FromJson(root, "TestSticker");
+}
+
+class StickersTest : public PainterSceneTest {
+protected:
+    void SetUp() override {
+        PainterSceneTest::SetUp();
+        engine::EnableRendering(tw(), 1280, 720);
+    }
+    Painter& Open(bool editable = true) {
+        Painter& p = Load("Painter_Fun");
+        auto* go = engine::GameObject::Create("StickerController");
+        go->AddComponent<StickerController>();
+        auto* thumb = engine::GameObject::Create("Thumb");
+        thumbnail = thumb->AddComponent<StickerItem>();
+        thumbnail->RecieveParams_Panel(StickerTemplate(editable));
+        StepFrames(1);
+        return p;
+    }
+    static Vector2 ScreenOf(const StickerItem& si) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(si.transform().position());
+        return {s.x, s.y};
+    }
+    StickerItem* Place() {
+        thumbnail->SelectSticker();
+        StepFrames(1);
+        return StickerController::instance->currentActiveStickerItem.get();
+    }
+    void Tap(Vector2 at) {
+        Input::InjectTouch(1, TouchEvent::Down, at);
+        StepFrames(1);
+        Input::InjectTouch(1, TouchEvent::Up, at);
+        StepFrames(1);
+    }
+    // A screen point with no collider under it.
+    static Vector2 EmptySpot() {
+        for (float y = 20; y < 720; y += 40) {
+            for (float x = 20; x < 1280; x += 40) {
+                const engine::Vector3 w = engine::Camera::main()->ScreenToWorldPoint({x, y, 0});
+                if (engine::Physics2D::OverlapPointAll({w.x, w.y}).empty()) return {x, y};
+            }
+        }
+        ADD_FAILURE() << "no empty spot";
+        return {};
+    }
+    StickerItem* thumbnail = nullptr;
+};
+
+TEST_F(StickersTest, PlacingFromAThumbnailPutsANewEditedStickerAtTheScreenCentre) {
+    Painter& p = Open();
+    p.paint = true;
+    StickerItem* a = Place();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->currentStickerState, State::onSceneEditNow);
+    EXPECT_EQ(&a->transform().parent()->gameObject(), engine::GameObject::Find("Contour"));
+    EXPECT_TRUE(a->DeleteCurrentSticker->activeSelf());
+    EXPECT_FALSE(p.paint);
+    const Vector2 at = ScreenOf(*a);
+    EXPECT_NEAR(at.x, 640.0f, 1.0f);
+    EXPECT_NEAR(at.y, 360.0f, 1.0f);
+    EXPECT_EQ(thumbnail->currentStickerState, State::onPanel) << "the thumbnail stays on the panel";
+    EXPECT_EQ(tw().CountLogs(engine::LogType::Log, "isColorEditable True"), 1);
+
+    StickerItem* b = Place();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->currentStickerState, State::onSceneIdle);
+    EXPECT_FALSE(a->DeleteCurrentSticker->activeSelf());
+}
+
+TEST_F(StickersTest, HoldingDragsTheStickerUntilReleaseAndAButtonStopsTheDrag) {
+    Open();
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    const Vector2 start = ScreenOf(*si);
+    Input::InjectTouch(1, TouchEvent::Down, start);
+    StepFrames(1);
+    StepSeconds(0.1);
+    EXPECT_EQ(StickerController::instance->currentStickerControllerState, CState::dragNow);
+    EXPECT_EQ(si->currentStickerState, State::onSceneDragNow);
+    for (int i = 1; i <= 20; ++i) {
+        Input::InjectTouch(1, TouchEvent::Move, {start.x + 5.0f * i, start.y});
+        StepFrames(1);
+    }
+    StepSeconds(1.0);
+    EXPECT_GT(ScreenOf(*si).x, start.x + 80.0f) << "the sticker follows the finger";
+    Input::InjectTouch(1, TouchEvent::Up, {start.x + 100.0f, start.y});
+    StepFrames(1);
+    EXPECT_EQ(StickerController::instance->currentStickerControllerState, CState::editNow);
+    EXPECT_EQ(si->currentStickerState, State::onSceneEditNow);
+
+    // A finger that moved away before the hold time starts no drag.
+    const Vector2 here = ScreenOf(*si);
+    Input::InjectTouch(1, TouchEvent::Down, here);
+    StepFrames(1);
+    Input::InjectTouch(1, TouchEvent::Move, {here.x + 200.0f, here.y});
+    StepSeconds(0.2);
+    EXPECT_EQ(StickerController::instance->currentStickerControllerState, CState::editNow);
+    Input::InjectTouch(1, TouchEvent::Up, {here.x + 200.0f, here.y});
+    StepFrames(1);
+}
+
+TEST_F(StickersTest, TwoFingersScaleTheEditedStickerWithinOneToThree) {
+    Open();
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    // Short frames: the fingers act before a hold could start a drag.
+    tw().SetDeltaTime(0.002);
+    Input::InjectTouch(1, TouchEvent::Down, ScreenOf(*si));
+    Input::InjectTouch(2, TouchEvent::Down, ScreenOf(*si) + Vector2(100, 0));
+    StepFrames(1);
+    const float before = si->transform().localScale().x;
+    const Vector2 c = ScreenOf(*si);
+    Input::InjectTouch(2, TouchEvent::Move, c + Vector2(200, 0));
+    StepFrames(1);
+    EXPECT_NEAR(si->transform().localScale().x, std::min(3.0f, before + 1.0f), 1e-4f);
+    EXPECT_EQ(si->transform().localScale().x, si->transform().localScale().y);
+    Input::InjectTouch(2, TouchEvent::Move, c + Vector2(600, 0));
+    StepFrames(1);
+    EXPECT_EQ(si->transform().localScale().x, 3.0f);
+    Input::InjectTouch(2, TouchEvent::Move, c + Vector2(1, 0));
+    StepFrames(1);
+    EXPECT_EQ(si->transform().localScale().x, 1.0f);
+    Input::InjectTouch(1, TouchEvent::Up, c);
+    Input::InjectTouch(2, TouchEvent::Up, c + Vector2(1, 0));
+    StepFrames(1);
+}
+
+TEST_F(StickersTest, AColourPressTintsOnlyAnEditableEditedSticker) {
+    Painter& p = Open(true);
+    p.tool = Tool::Sticker;
+    const Color before = p.col;
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    auto* red = engine::GameObject::Find("Canvas/ColorPanel/Button_Color_Red");
+    ColorItem* ci = red != nullptr ? red->GetComponent<ColorItem>() : engine::Object::FindObjectOfType<ColorItem>();
+    ASSERT_NE(ci, nullptr);
+    ci->Select(true, false);
+    EXPECT_EQ(si->StickerMainImage->color(), ci->col);
+    EXPECT_EQ(p.col, before) << "the painting colour stays";
+
+    si->isColorEditable = false;
+    si->StickerMainImage->SetColor(Color::white());
+    ci->Select(true, false);
+    EXPECT_EQ(si->StickerMainImage->color(), Color::white());
+}
+
+TEST_F(StickersTest, TheDeleteButtonFadesTheStickerAwayAndAPressElsewhereDeselects) {
+    Open();
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    engine::Ref<StickerItem> ref(si);
+    const Vector2 e = EmptySpot();
+    Tap(e);
+    EXPECT_EQ(si->currentStickerState, State::onSceneIdle);
+    EXPECT_EQ(StickerController::instance->currentStickerControllerState, CState::enabled);
+    Tap(ScreenOf(*si));
+    EXPECT_EQ(si->currentStickerState, State::onSceneEditNow) << "a press on an idle sticker selects it";
+
+    // Only the delete button: moved off the sticker's own box.
+    si->DeleteCurrentSticker->transform().SetPosition(si->transform().position() + engine::Vector3(3.0f, 0, 0));
+    const engine::Vector3 d =
+        engine::Camera::main()->WorldToScreenPoint(si->DeleteCurrentSticker->transform().position());
+    Tap({d.x, d.y});
+    EXPECT_FALSE(StickerController::instance->timer);
+    StepSeconds(2.5);
+    EXPECT_FALSE(ref) << "the deleted sticker is gone";
+}
+
+TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
+    Painter& p = Open();
+    StickerItem* a = Place();
+    StickerItem* b = Place();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    b->transform().SetPosition(b->transform().position() + engine::Vector3(1.0f, 0, 0));
+    engine::Ref<StickerItem> ra(a), rb(b);
+    const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    const int steps = p.steps;
+    StepSeconds(4.5);
+    EXPECT_FALSE(a->baked);
+    StepSeconds(1.0);
+    EXPECT_TRUE(a->baked);
+    EXPECT_TRUE(b->baked);
+    EXPECT_EQ(p.steps, steps + 1) << "one undo step";
+    int changed = 0;
+    const auto after = p.currentTex->pixels();
+    for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+    EXPECT_GT(changed, 100) << "the stickers are in the layer";
+    StepSeconds(2.5);
+    EXPECT_FALSE(rb) << "the edited sticker fades and goes";
+    EXPECT_TRUE(ra) << "the other stays without its images";
+
+    // A later bake and a colour press touch nothing baked or destroyed.
+    const auto baked = std::vector<engine::Color32>(after.begin(), after.end());
+    EXPECT_TRUE(p.BakeStickers(false));
+    EXPECT_TRUE(std::equal(baked.begin(), baked.end(), p.currentTex->pixels().begin()));
+    p.tool = Tool::Sticker;
+    if (auto* ci = engine::Object::FindObjectOfType<ColorItem>()) ci->Select(true, false);
+    StepFrames(1);
+}
+
+TEST_F(StickersTest, APanelWithoutTemplatesKeepsItsOneThumbnailAndPlacingFromItDoesNothing) {
+    Open();
+    auto* panelGo = engine::GameObject::Create("Sticker_Panel_Test");
+    auto* thumb = engine::GameObject::Create("Thumb");
+    thumb->transform().SetParent(&panelGo->transform());
+    auto* item = thumb->AddComponent<StickerItem>();
+    panelGo->SetActive(false);
+    auto* panel = panelGo->AddComponent<PaintStickerPanel>();
+    panel->path = "NoSuchStickerFolder";
+    panelGo->SetActive(true);
+    EXPECT_EQ(panel->list_PaintStickerPanelItem.size(), 1u);
+    EXPECT_EQ(panelGo->transform().childCount(), 1);
+    item->SelectSticker();
+    StepFrames(1);
+    EXPECT_FALSE(StickerController::instance->currentActiveStickerItem);
+}
+
+class FailingThenSavingStore : public PictureStore {
+public:
+    std::string SaveImage(const std::vector<std::uint8_t>& bytes) override {
+        ++calls;
+        if (calls == 1) return {};
+        saved = bytes;
+        return "saved.png";
+    }
+    int calls = 0;
+    std::vector<std::uint8_t> saved;
+};
+
+TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeepsThemInTheLayer) {
+    Painter& p = Open();
+    FailingThenSavingStore store;
+    PictureStore::current = &store;
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    const int steps = p.steps;
+    EXPECT_FALSE(p.BakeStickers(true)) << "the store refuses the first save";
+    EXPECT_TRUE(si->baked);
+    EXPECT_EQ(p.steps, steps + 1);
+    const auto stamped = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    EXPECT_NE(stamped, before) << "the sticker is in the layer, not lost";
+    EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds and stamps nothing again";
+    EXPECT_EQ(p.steps, steps + 1);
+    EXPECT_EQ(store.calls, 2);
+    EXPECT_FALSE(store.saved.empty());
+    PictureStore::current = nullptr;
+}
+
+}  // namespace
+}  // namespace zp_tests
