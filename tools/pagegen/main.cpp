@@ -23,6 +23,7 @@
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
+#include "tools/common/crayons.h"
 
 namespace {
 
@@ -39,23 +40,7 @@ constexpr float kLineHalfWidth = 2.0f;
 const engine::Color kInk{0.0f, 0.0f, 0.0f, 1.0f};
 
 // The crayon palette.
-constexpr Color32 kRed{230, 57, 70, 255};
-constexpr Color32 kOrange{247, 127, 0, 255};
-constexpr Color32 kYellow{252, 204, 60, 255};
-constexpr Color32 kLime{142, 202, 60, 255};
-constexpr Color32 kGreen{42, 157, 90, 255};
-constexpr Color32 kTeal{38, 166, 154, 255};
-constexpr Color32 kSky{156, 214, 240, 255};
-constexpr Color32 kBlue{33, 118, 204, 255};
-constexpr Color32 kNavy{40, 60, 140, 255};
-constexpr Color32 kPurple{140, 82, 210, 255};
-constexpr Color32 kPink{255, 128, 178, 255};
-constexpr Color32 kBrown{140, 86, 50, 255};
-constexpr Color32 kTan{236, 196, 130, 255};
-constexpr Color32 kGrey{190, 190, 196, 255};
-constexpr Color32 kLightGrey{232, 232, 236, 255};
-constexpr Color32 kWhite{255, 255, 255, 255};
-constexpr Color32 kCream{255, 244, 214, 255};
+using namespace crayons;
 
 /// One page being drawn.
 class Page {
@@ -377,7 +362,10 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 bool WritePng(const std::filesystem::path& path, const std::vector<Color32>& pixels) {
-    const std::vector<std::uint8_t> png = engine::EncodePng(kWidth, kHeight, pixels);
+    // Content files keep zlib's level 6 without row filters: smaller than the in-game save's encoder
+    // for line art, and the same bytes on every run.
+    const std::vector<std::uint8_t> png =
+        engine::EncodePngWith(engine::PngLibrary::Libpng, kWidth, kHeight, pixels, {6, engine::PngFilters::None});
     if (png.empty()) return false;
     return WriteFile(path, std::string(png.begin(), png.end()));
 }

@@ -25,6 +25,7 @@
 #include "painting/ImageProperties.h"
 #include "painting/PixelImage.h"
 #include "painting/TextureExtension.h"
+#include "tools/common/crayons.h"
 
 namespace {
 
@@ -34,24 +35,8 @@ using engine::Vector2;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The crayon palette.
-constexpr Color32 kRed{230, 57, 70, 255};
-constexpr Color32 kOrange{247, 127, 0, 255};
-constexpr Color32 kYellow{252, 204, 60, 255};
-constexpr Color32 kLime{142, 202, 60, 255};
-constexpr Color32 kGreen{42, 157, 90, 255};
-constexpr Color32 kTeal{38, 166, 154, 255};
-constexpr Color32 kSky{156, 214, 240, 255};
-constexpr Color32 kBlue{33, 118, 204, 255};
-constexpr Color32 kNavy{40, 60, 140, 255};
-constexpr Color32 kPurple{140, 82, 210, 255};
-constexpr Color32 kPink{255, 128, 178, 255};
-constexpr Color32 kBrown{140, 86, 50, 255};
-constexpr Color32 kTan{236, 196, 130, 255};
-constexpr Color32 kGrey{190, 190, 196, 255};
-constexpr Color32 kLightGrey{232, 232, 236, 255};
-constexpr Color32 kWhite{255, 255, 255, 255};
+using namespace crayons;
 constexpr Color32 kBlack{20, 20, 24, 255};
-constexpr Color32 kCream{255, 244, 214, 255};
 
 /// One picture being drawn: outlines first, then seeded fills up to them.
 class Picture {
