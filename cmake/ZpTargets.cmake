@@ -31,6 +31,13 @@ function(zp_library)
   endif()
   add_library(${ARG_NAME} STATIC ${srcs})
   target_link_libraries(${ARG_NAME} PUBLIC zp_options ${ARG_DEPS})
+  if(ZP_BUILD_FUZZ AND NOT ARG_NAME STREQUAL "engine")
+    # clang 14 cannot emit coverage counters for some coroutine frames ("Cannot represent a difference
+    # across sections"), and every game library has routines. The fuzzers guide themselves by the
+    # engine's parsers, which stay instrumented.
+    target_compile_options(${ARG_NAME} PRIVATE
+      -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+  endif()
   if(ARG_PUBLIC_INCLUDE)
     target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_INCLUDE})
   endif()
