@@ -6,6 +6,8 @@
 #include "engine/render/renderer.h"
 #include "engine/textures/texture_assets.h"
 
+#include "painting/PanelThumbnails.h"
+
 namespace {
 
 // The sprite of the template root's image (its "Image" component's "sprite" path), or null.
@@ -52,15 +54,7 @@ void PaintStampPanel::Awake() {
     }
     src_pspi = engine::Ref<PaintStampPanelItem>(first);
     const auto templates = engine::Template::LoadAll("Stamps");
-    list_PaintStampPanelItem.emplace_back(first);
-    engine::Transform& model = first->transform();
-    for (std::size_t i = 1; i < templates.size(); ++i) {
-        engine::GameObject* clone = engine::Object::Instantiate(first->gameObject(), model.position(),
-                                                                engine::Quaternion::identity(), model.parent());
-        if (clone == nullptr) continue;
-        clone->transform().SetLocalScale(model.localScale());
-        if (auto* item = clone->GetComponent<PaintStampPanelItem>()) list_PaintStampPanelItem.emplace_back(item);
-    }
+    CloneThumbnails(first, templates.size(), list_PaintStampPanelItem);
     for (std::size_t i = 0; i < list_PaintStampPanelItem.size() && i < templates.size(); ++i) {
         if (list_PaintStampPanelItem[i] && templates[i]) list_PaintStampPanelItem[i]->RecieveParams(*templates[i]);
     }
