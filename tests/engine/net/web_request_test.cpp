@@ -30,8 +30,10 @@ protected:
             r.status = 404;
             r.set_content("not here", "text/plain");
         });
-        s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
-            server->Hold(10);
+        // The handler keeps the server itself, not the fixture's pointer: that pointer is already null
+        // while the server shuts down and a slow answer is still being held.
+        s.Get("/slow", [held = server.get()](const httplib::Request&, httplib::Response& r) {
+            held->Hold(10);
             r.set_content("late", "text/plain");
         });
         s.Get("/big", [](const httplib::Request&, httplib::Response& r) {

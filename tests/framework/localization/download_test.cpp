@@ -28,14 +28,16 @@ protected:
         tls = tw().cacheDir() / "tls";
         server = std::make_unique<LocalServer>(tls);
         server->server().Get(
-            R"(/LanguageText/Text(\w+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
+            R"(/LanguageText/Text(\w+)\.json)",
+            // The held answer keeps the server itself: the fixture's pointer is null while it shuts down.
+            [this, held = server.get()](const httplib::Request& req, httplib::Response& res) {
                 const std::string lang = req.matches[1];
                 ++hits;
                 const std::string answer = lang == "english" ? english : russian;
                 if (answer == "404") {
                     res.status = 404;
                 } else if (answer == "slow") {
-                    server->Hold(10);
+                    held->Hold(10);
                     res.set_content(JsonTable({{"play_btn", "late"}}), "application/json");
                 } else if (answer == "huge") {
                     res.set_content(std::string(5 * 1024 * 1024, ' ') + JsonTable({{"play_btn", "big"}}),
