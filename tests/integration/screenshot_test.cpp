@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/testing/render_testing.h"
+#include "engine/testing/screenshot_assert.h"
 #include "engine/testing/world_test.h"
 #include "engine/textures/sprite.h"
 #include "engine/textures/texture2d.h"
@@ -27,6 +28,7 @@
 #include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
 #include "tests/support/headless.h"
+#include "tests/support/reference_picture.h"
 #include "tests/support/ui_rect.h"
 
 using namespace engine;
@@ -162,6 +164,7 @@ TEST_F(SceneScreenshot, SpritesByLayerAndOrderUnderTheCanvasUnderTheHalfFade) {
     EXPECT_LT(inkPixels, textArea.width * textArea.height / 2) << "glyphs, not a filled box";
     EXPECT_EQ(Count(scene, {0, 0, 160, 90}, kCyan, 40), Count(scene, textArea, kCyan, 40))
         << "no text outside its area";
+    EXPECT_TRUE(MatchesReference(scene, zp_tests::ReferencePicture("layers_canvas.png"), 0, "scene"));
 
     // The fade shown, then held at half alpha in a colour of distinct channels.
     const Color fadeColour(0.8f, 0.4f, 0.2f, 1.0f);
@@ -178,5 +181,6 @@ TEST_F(SceneScreenshot, SpritesByLayerAndOrderUnderTheCanvasUnderTheHalfFade) {
     EXPECT_TRUE(Near(faded.GetPixel(0, 0), HalfBlend(fade32, kBackground), 2))
         << "the corner: the fade covers the screen";
     EXPECT_EQ(Count(faded, textArea, HalfBlend(fade32, kCyan), 2), glyphPixels) << "the text under the fade";
+    EXPECT_TRUE(MatchesReference(faded, zp_tests::ReferencePicture("layers_canvas_half_fade.png"), 0, "faded"));
     EXPECT_TRUE(tw().UnexpectedErrors().empty()) << ::testing::PrintToString(tw().UnexpectedErrors());
 }

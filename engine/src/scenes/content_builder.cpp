@@ -76,60 +76,66 @@ Object* ContentBuilder::Resolve(const json& ref, std::string& error) const {
         error = "no world is running";
         return nullptr;
     }
-    if (ref.is_object() && ref.contains("$id")) {
-        if (!ref["$id"].is_number_unsigned() && !ref["$id"].is_number_integer()) {
-            error = "bad object id";
-            return nullptr;
-        }
-        const auto packed = ref["$id"].get<std::uint64_t>();
-        Object* o = w->Resolve(ObjectId::FromPacked(packed));
-        if (o == nullptr) error = "the referenced object no longer exists";
-        return o;
+    if (ref.is_object() && ref.contains("$id")) return ResolveId(*w, ref["$id"], error);
+    if (ref.is_object() && ref.contains("$local")) return ResolveLocal(*w, ref, error);
+    if (ref.is_string()) return ResolvePath(*w, ref.get<std::string>(), error);
+    if (ref.is_object() && ref.contains("path") && ref["path"].is_string()) {
+        return ResolvePath(*w, ref["path"].get<std::string>(), error);
     }
-    if (ref.is_object() && ref.contains("$local")) {
-        const json& path = ref["$local"];
-        bool wellFormed = path.is_array() && !path.empty();
-        for (std::size_t i = 0; wellFormed && i < path.size(); ++i) {
-            wellFormed = path[i].is_number_integer() && path[i].get<long long>() >= 0;
-        }
-        if (!wellFormed || (ref.contains("$type") && !ref["$type"].is_string()) ||
-            (ref.contains("$rank") && !ref["$rank"].is_number_integer())) {
-            error = "bad local reference";
-            return nullptr;
-        }
-        const auto rootIndex = path[0].get<std::size_t>();
-        if (rootIndex >= scopeRoots_.size()) {
-            error = "bad local reference";
-            return nullptr;
-        }
-        auto* g = dynamic_cast<GameObject*>(w->Resolve(scopeRoots_[rootIndex].second));
-        for (std::size_t i = 1; g != nullptr && i < path.size(); ++i) {
-            const int child = path[i].get<int>();
-            g = child >= 0 && child < g->transform().childCount() ? &g->transform().GetChild(child)->gameObject()
-                                                                  : nullptr;
-        }
-        if (g == nullptr) {
-            error = "the referenced object is not in the copy";
-            return nullptr;
-        }
-        if (!ref.contains("$type")) return g;
-        const std::string type = ref["$type"].get<std::string>();
-        int rank = ref.value("$rank", 0);
-        for (Component* c : g->GetAllComponents()) {
-            if (c->TypeName() == type && rank-- == 0) return c;
-        }
-        error = "the copy of '" + g->name() + "' has no " + type;
+    error = "expected a path string";
+    return nullptr;
+}
+
+// {"$id": n}: any live object of the world.
+Object* ContentBuilder::ResolveId(World& world, const json& id, std::string& error) {
+    if (!id.is_number_unsigned() && !id.is_number_integer()) {
+        error = "bad object id";
         return nullptr;
     }
-    std::string path;
-    if (ref.is_string()) {
-        path = ref.get<std::string>();
-    } else if (ref.is_object() && ref.contains("path") && ref["path"].is_string()) {
-        path = ref["path"].get<std::string>();
-    } else {
-        error = "expected a path string";
+    Object* o = world.Resolve(ObjectId::FromPacked(id.get<std::uint64_t>()));
+    if (o == nullptr) error = "the referenced object no longer exists";
+    return o;
+}
+
+// {"$local": [root, child, ...], "$type": T, "$rank": r}: an object of this file's copy by its
+// child indices, or its r-th component of type T.
+Object* ContentBuilder::ResolveLocal(World& world, const json& ref, std::string& error) const {
+    const json& path = ref["$local"];
+    bool wellFormed = path.is_array() && !path.empty();
+    for (std::size_t i = 0; wellFormed && i < path.size(); ++i) {
+        wellFormed = path[i].is_number_integer() && path[i].get<long long>() >= 0;
+    }
+    if (!wellFormed || (ref.contains("$type") && !ref["$type"].is_string()) ||
+        (ref.contains("$rank") && !ref["$rank"].is_number_integer())) {
+        error = "bad local reference";
         return nullptr;
     }
+    const auto rootIndex = path[0].get<std::size_t>();
+    if (rootIndex >= scopeRoots_.size()) {
+        error = "bad local reference";
+        return nullptr;
+    }
+    auto* g = dynamic_cast<GameObject*>(world.Resolve(scopeRoots_[rootIndex].second));
+    for (std::size_t i = 1; g != nullptr && i < path.size(); ++i) {
+        const int child = path[i].get<int>();
+        g = child >= 0 && child < g->transform().childCount() ? &g->transform().GetChild(child)->gameObject() : nullptr;
+    }
+    if (g == nullptr) {
+        error = "the referenced object is not in the copy";
+        return nullptr;
+    }
+    if (!ref.contains("$type")) return g;
+    const std::string type = ref["$type"].get<std::string>();
+    int rank = ref.value("$rank", 0);
+    for (Component* c : g->GetAllComponents()) {
+        if (c->TypeName() == type && rank-- == 0) return c;
+    }
+    error = "the copy of '" + g->name() + "' has no " + type;
+    return nullptr;
+}
+
+// "Root/Child/...": an object under one of this file's roots (a leading slash is allowed).
+Object* ContentBuilder::ResolvePath(World& world, const std::string& path, std::string& error) const {
     std::string_view p = path;
     if (!p.empty() && p.front() == '/') p.remove_prefix(1);
     const std::size_t slash = p.find('/');
@@ -137,7 +143,7 @@ Object* ContentBuilder::Resolve(const json& ref, std::string& error) const {
     const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
     for (const auto& [name, id] : scopeRoots_) {
         if (name != rootName) continue;
-        auto* root = dynamic_cast<GameObject*>(w->Resolve(id));
+        auto* root = dynamic_cast<GameObject*>(world.Resolve(id));
         if (root == nullptr) continue;
         Transform* t = rest.empty() ? &root->transform() : root->transform().Find(rest);
         if (t != nullptr) return &t->gameObject();

@@ -14,6 +14,10 @@
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::detail {
 
 /// Reads a JSON file; on failure returns nullopt and sets `error` ("cannot open", parse position).
@@ -41,6 +45,9 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    static Object* ResolveId(World& world, const nlohmann::json& id, std::string& error);
+    Object* ResolveLocal(World& world, const nlohmann::json& reference, std::string& error) const;
+    Object* ResolvePath(World& world, const std::string& path, std::string& error) const;
     FieldContext Context(const std::string& objectPath, const std::string& typeName);
     void ApplyCommon(GameObject& go, const nlohmann::json& node, const std::string& where);
     void ApplyTransform(GameObject& go, const nlohmann::json& node, const std::string& where);

@@ -1,7 +1,9 @@
 #include "engine/testing/render_testing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include "engine/app/application.h"
@@ -141,6 +143,62 @@ std::string DescribeImageMismatch(const Bitmap& actual, const Bitmap& expected, 
         message += "; pictures: " + actualFile.string() + ", " + expectedFile.string();
     } else {
         message += "; the pictures could not be written to " + folder.string();
+    }
+    return message;
+}
+
+Bitmap SolidImage(int width, int height, Color32 colour) {
+    Bitmap image;
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), colour);
+    return image;
+}
+
+void FillRect(Bitmap& image, RectInt area, Color32 colour) {
+    const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.width, image.width);
+    const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.height, image.height);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                         static_cast<std::size_t>(x)] = colour;
+        }
+    }
+}
+
+bool UpdatingReferenceImages() {
+    const char* value = std::getenv("ZP_UPDATE_REFERENCES");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+std::string DescribeReferenceMismatch(const Bitmap& actual, const std::filesystem::path& reference,
+                                      const std::string& name, const std::filesystem::path& folder, int tolerance) {
+    std::error_code ec;
+    if (UpdatingReferenceImages()) {
+        std::filesystem::create_directories(reference.parent_path(), ec);
+        if (!WritePng(actual, reference))
+            return "the reference picture " + reference.string() + " could not be written";
+        std::fprintf(stderr, "wrote the reference picture %s\n", reference.string().c_str());
+        return {};
+    }
+    Bitmap expected;
+    std::string error;
+    if (const auto bytes = ReadFileBytes(reference); !bytes) {
+        error = "the file is missing or cannot be read";
+    } else {
+        DecodePng(*bytes, expected, error);
+    }
+    if (!error.empty()) {
+        std::string message = "the reference picture " + reference.string() + " is unusable (" + error +
+                              "); run the test with ZP_UPDATE_REFERENCES=1 to write it";
+        std::filesystem::create_directories(folder, ec);
+        const auto actualFile = folder / (name + "_actual.png");
+        if (WritePng(actual, actualFile)) message += "; picture: " + actualFile.string();
+        return message;
+    }
+    std::string message = DescribeImageMismatch(actual, expected, name, folder, tolerance);
+    if (!message.empty()) {
+        message += " (reference " + reference.string() + "; ZP_UPDATE_REFERENCES=1 rewrites it)";
     }
     return message;
 }

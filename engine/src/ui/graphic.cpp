@@ -154,145 +154,155 @@ Span SectorRow(Span row, float qy, float from, float sweep) {
     return s;
 }
 
-}  // namespace
+/// Draws parts of the sprite into parts of the rectangle, both given in the rectangle's 0..1 space
+/// (the sprite's source rectangle maps onto the whole draw rectangle).
+class SpriteQuads {
+public:
+    SpriteQuads(UIDrawBuilder& builder, const Transform& space, Texture2D* texture, Rect source, Rect rect, Color color)
+        : builder_(builder), space_(space), texture_(texture), source_(source), rect_(rect), color_(color) {}
 
-void Image::PopulateDraw(UIDrawBuilder& builder) const {
-    const std::shared_ptr<Sprite>& s = overrideSprite();
-    Texture2D* tex = s ? s->texture().get() : nullptr;
-    const Rect src = s ? s->rect() : Rect{0, 0, 1, 1};
-    const Color color = DrawColor();
-    const Transform& space = transform();
-    Rect rect = rectTransform().rect();
-    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    const Rect& rect() const { return rect_; }
+    const Rect& source() const { return source_; }
+    const Transform& space() const { return space_; }
 
-    if (preserveAspect_ && s && (type_ == Type::Simple || type_ == Type::Filled) && src.height > 0.0f) {
-        const float spriteRatio = src.width / src.height;
-        const float rectRatio = rect.width / rect.height;
-        const Vector2 pivot = rectTransform().pivot();
-        if (spriteRatio > rectRatio) {
-            const float oldHeight = rect.height;
-            rect.height = rect.width / spriteRatio;
-            rect.y += (oldHeight - rect.height) * pivot.y;
-        } else {
-            const float oldWidth = rect.width;
-            rect.width = rect.height * spriteRatio;
-            rect.x += (oldWidth - rect.width) * pivot.x;
-        }
+    /// The part (u0, v0)..(u1, v1) of the sprite over the same part of the rectangle.
+    void AddPart(float u0, float v0, float u1, float v1) const {
+        const Rect local{rect_.x + u0 * rect_.width, rect_.y + v0 * rect_.height, (u1 - u0) * rect_.width,
+                         (v1 - v0) * rect_.height};
+        const Rect source{source_.x + u0 * source_.width, source_.y + v0 * source_.height, (u1 - u0) * source_.width,
+                          (v1 - v0) * source_.height};
+        Add(local, source);
+    }
+    void AddWhole() const { AddPart(0, 0, 1, 1); }
+    /// A local rectangle drawn from a source rectangle in sprite pixels; empty ones are skipped.
+    void Add(const Rect& local, const Rect& source) const {
+        if (local.width > 0.0f && local.height > 0.0f) builder_.AddLocalQuad(space_, texture_, source, local, color_);
     }
 
-    const auto sub = [&](float u0, float v0, float u1, float v1) {
-        const Rect local{rect.x + u0 * rect.width, rect.y + v0 * rect.height, (u1 - u0) * rect.width,
-                         (v1 - v0) * rect.height};
-        const Rect source{src.x + u0 * src.width, src.y + v0 * src.height, (u1 - u0) * src.width,
-                          (v1 - v0) * src.height};
-        if (local.width > 0.0f && local.height > 0.0f) builder.AddLocalQuad(space, tex, source, local, color);
-    };
+private:
+    UIDrawBuilder& builder_;
+    const Transform& space_;
+    Texture2D* texture_;
+    Rect source_;
+    Rect rect_;
+    Color color_;
+};
 
-    switch (type_) {
-        case Type::Simple:
-            sub(0, 0, 1, 1);
-            return;
-        case Type::Sliced:
-        case Type::Tiled: {
-            const Vector4 border = s ? s->border() : Vector4{};
-            if (!s || (border.x <= 0 && border.y <= 0 && border.z <= 0 && border.w <= 0)) {
-                sub(0, 0, 1, 1);
-                return;
-            }
-            const float ppu = pixelsPerUnit() * pixelsPerUnitMultiplier_;
-            float bl = border.x / ppu, bb = border.y / ppu, br = border.z / ppu, bt = border.w / ppu;
-            if (bl + br > rect.width && bl + br > 0.0f) {
-                const float k = rect.width / (bl + br);
-                bl *= k;
-                br *= k;
-            }
-            if (bb + bt > rect.height && bb + bt > 0.0f) {
-                const float k = rect.height / (bb + bt);
-                bb *= k;
-                bt *= k;
-            }
-            const float xs[4] = {rect.x, rect.x + bl, rect.xMax() - br, rect.xMax()};
-            const float ys[4] = {rect.y, rect.y + bb, rect.yMax() - bt, rect.yMax()};
-            const float sx[4] = {src.x, src.x + border.x, src.xMax() - border.z, src.xMax()};
-            const float sy[4] = {src.y, src.y + border.y, src.yMax() - border.w, src.yMax()};
-            for (int j = 0; j < 3; ++j) {
-                for (int i = 0; i < 3; ++i) {
-                    if (i == 1 && j == 1 && !fillCenter_) continue;
-                    const Rect local{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                    const Rect source{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                    if (local.width > 0.0f && local.height > 0.0f)
-                        builder.AddLocalQuad(space, tex, source, local, color);
-                }
-            }
-            return;
-        }
-        case Type::Filled:
-            break;
+/// The rectangle shrunk to the sprite's aspect ratio, kept at the pivot along the shrunk axis.
+Rect FitToAspect(Rect rect, const Rect& src, Vector2 pivot) {
+    const float spriteRatio = src.width / src.height;
+    const float rectRatio = rect.width / rect.height;
+    if (spriteRatio > rectRatio) {
+        const float oldHeight = rect.height;
+        rect.height = rect.width / spriteRatio;
+        rect.y += (oldHeight - rect.height) * pivot.y;
+    } else {
+        const float oldWidth = rect.width;
+        rect.width = rect.height * spriteRatio;
+        rect.x += (oldWidth - rect.width) * pivot.x;
     }
+    return rect;
+}
 
-    const float fill = fillAmount_;
-    if (fill <= 0.0f) return;
-    if (fill >= 1.0f) {
-        sub(0, 0, 1, 1);
+/// Nine pieces: the corners keep their size (in canvas units, scaled down together when the
+/// rectangle is smaller than the borders), the edges and the centre stretch; the centre is left out
+/// unless `fillCenter`. Without borders the sprite is drawn whole.
+void DrawSliced(const SpriteQuads& quads, const Vector4& border, float ppu, bool fillCenter) {
+    if (border.x <= 0 && border.y <= 0 && border.z <= 0 && border.w <= 0) {
+        quads.AddWhole();
         return;
     }
-    switch (fillMethod_) {
-        case FillMethod::Horizontal:
-            if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right))
-                sub(1.0f - fill, 0, 1, 1);
-            else
-                sub(0, 0, fill, 1);
-            return;
-        case FillMethod::Vertical:
-            if (fillOrigin_ == static_cast<int>(OriginVertical::Top))
-                sub(0, 1.0f - fill, 1, 1);
-            else
-                sub(0, 0, 1, fill);
-            return;
-        default:
-            break;
+    const Rect& rect = quads.rect();
+    const Rect& src = quads.source();
+    float bl = border.x / ppu, bb = border.y / ppu, br = border.z / ppu, bt = border.w / ppu;
+    if (bl + br > rect.width && bl + br > 0.0f) {
+        const float k = rect.width / (bl + br);
+        bl *= k;
+        br *= k;
     }
+    if (bb + bt > rect.height && bb + bt > 0.0f) {
+        const float k = rect.height / (bb + bt);
+        bb *= k;
+        bt *= k;
+    }
+    const float xs[4] = {rect.x, rect.x + bl, rect.xMax() - br, rect.xMax()};
+    const float ys[4] = {rect.y, rect.y + bb, rect.yMax() - bt, rect.yMax()};
+    const float sx[4] = {src.x, src.x + border.x, src.xMax() - border.z, src.xMax()};
+    const float sy[4] = {src.y, src.y + border.y, src.yMax() - border.w, src.yMax()};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            quads.Add({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                      {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]});
+        }
+    }
+}
 
-    // Radial fills: the visible sector is cut into rows one screen pixel high; each row's visible
-    // part is one or two spans, drawn as exact sub-rectangles of the sprite.
-    Vector2 centre{0.5f, 0.5f};  // in the rectangle's 0..1 space
-    float start = 0.0f;          // clockwise start angle, degrees
+/// A horizontal or vertical fill of `fill` (0..1) from the origin's side.
+void DrawLinearFill(const SpriteQuads& quads, Image::FillMethod method, int origin, float fill) {
+    if (method == Image::FillMethod::Horizontal) {
+        if (origin == static_cast<int>(Image::OriginHorizontal::Right))
+            quads.AddPart(1.0f - fill, 0, 1, 1);
+        else
+            quads.AddPart(0, 0, fill, 1);
+    } else {
+        if (origin == static_cast<int>(Image::OriginVertical::Top))
+            quads.AddPart(0, 1.0f - fill, 1, 1);
+        else
+            quads.AddPart(0, 0, 1, fill);
+    }
+}
+
+/// The visible sector of a radial fill: its centre in the rectangle's 0..1 space and the
+/// counter-clockwise sector from `from` sweeping `sweep` degrees.
+struct RadialSector {
+    Vector2 centre{0.5f, 0.5f};
+    float from = 0.0f;
     float sweep = 0.0f;
+};
+
+RadialSector SectorOfFill(Image::FillMethod method, int fillOrigin, float fill, bool clockwise) {
+    RadialSector sector;
+    float start = 0.0f;  // clockwise start angle, degrees
     float ccwStart = 0.0f;
-    switch (fillMethod_) {
-        case FillMethod::Radial90: {
+    const int o = std::clamp(fillOrigin, 0, 3);
+    switch (method) {
+        case Image::FillMethod::Radial90: {
             static const Vector2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             static const float mid[4] = {45.0f, -45.0f, -135.0f, 135.0f};
-            const int o = std::clamp(fillOrigin_, 0, 3);
-            centre = corners[o];
+            sector.centre = corners[o];
             start = mid[o] + 45.0f;
             ccwStart = mid[o] - 45.0f;
-            sweep = fill * 90.0f;
+            sector.sweep = fill * 90.0f;
             break;
         }
-        case FillMethod::Radial180: {
+        case Image::FillMethod::Radial180: {
             static const Vector2 edges[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
             static const float into[4] = {90.0f, 0.0f, -90.0f, 180.0f};
-            const int o = std::clamp(fillOrigin_, 0, 3);
-            centre = edges[o];
+            sector.centre = edges[o];
             start = into[o] + 90.0f;
             ccwStart = into[o] - 90.0f;
-            sweep = fill * 180.0f;
+            sector.sweep = fill * 180.0f;
             break;
         }
         default: {
             static const float dirs[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-            const int o = std::clamp(fillOrigin_, 0, 3);
             start = dirs[o];
             ccwStart = dirs[o];
-            sweep = fill * 360.0f;
+            sector.sweep = fill * 360.0f;
             break;
         }
     }
-    const float from = fillClockwise_ ? start - sweep : ccwStart;
+    sector.from = clockwise ? start - sector.sweep : ccwStart;
+    return sector;
+}
 
-    const Vector3 scale = space.lossyScale();
-    const float pixelHeight = rect.height * std::fabs(scale.y);
+/// Radial fills: the visible sector is cut into rows one screen pixel high; each row's visible
+/// part is one or two spans, drawn as exact sub-rectangles of the sprite.
+void DrawSectorRows(const SpriteQuads& quads, const RadialSector& sector) {
+    const Vector2 centre = sector.centre;
+    const Vector3 scale = quads.space().lossyScale();
+    const float pixelHeight = quads.rect().height * std::fabs(scale.y);
     const int rows = std::clamp(static_cast<int>(std::ceil(pixelHeight)), 1, 2048);
     const Span row{-centre.x, 1.0f - centre.x};
     for (int r = 0; r < rows; ++r) {
@@ -300,10 +310,10 @@ void Image::PopulateDraw(UIDrawBuilder& builder) const {
         const float v1 = static_cast<float>(r + 1) / static_cast<float>(rows);
         const float qy = (v0 + v1) * 0.5f - centre.y;
         Span parts[2] = {{0, 0}, {0, 0}};
-        if (sweep <= 180.0f) {
-            parts[0] = SectorRow(row, qy, from, sweep);
+        if (sector.sweep <= 180.0f) {
+            parts[0] = SectorRow(row, qy, sector.from, sector.sweep);
         } else {
-            const Span gap = SectorRow(row, qy, from + sweep, 360.0f - sweep);
+            const Span gap = SectorRow(row, qy, sector.from + sector.sweep, 360.0f - sector.sweep);
             if (gap.empty()) {
                 parts[0] = row;
             } else {
@@ -313,8 +323,50 @@ void Image::PopulateDraw(UIDrawBuilder& builder) const {
         }
         for (const Span& p : parts) {
             if (p.empty()) continue;
-            sub(p.lo + centre.x, v0, p.hi + centre.x, v1);
+            quads.AddPart(p.lo + centre.x, v0, p.hi + centre.x, v1);
         }
+    }
+}
+
+/// A filled image: nothing at 0, the whole sprite at 1, else the linear or radial part.
+void DrawFilled(const SpriteQuads& quads, const Image& image) {
+    const float fill = image.fillAmount();
+    if (fill <= 0.0f) return;
+    if (fill >= 1.0f) {
+        quads.AddWhole();
+    } else if (image.fillMethod() == Image::FillMethod::Horizontal ||
+               image.fillMethod() == Image::FillMethod::Vertical) {
+        DrawLinearFill(quads, image.fillMethod(), image.fillOrigin(), fill);
+    } else {
+        DrawSectorRows(quads, SectorOfFill(image.fillMethod(), image.fillOrigin(), fill, image.fillClockwise()));
+    }
+}
+
+}  // namespace
+
+void Image::PopulateDraw(UIDrawBuilder& builder) const {
+    const std::shared_ptr<Sprite>& s = overrideSprite();
+    const Rect src = s ? s->rect() : Rect{0, 0, 1, 1};
+    Rect rect = rectTransform().rect();
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    if (preserveAspect_ && s && (type_ == Type::Simple || type_ == Type::Filled) && src.height > 0.0f) {
+        rect = FitToAspect(rect, src, rectTransform().pivot());
+    }
+    const SpriteQuads quads(builder, transform(), s ? s->texture().get() : nullptr, src, rect, DrawColor());
+    switch (type_) {
+        case Type::Simple:
+            quads.AddWhole();
+            return;
+        case Type::Sliced:
+        case Type::Tiled:
+            if (s)
+                DrawSliced(quads, s->border(), pixelsPerUnit() * pixelsPerUnitMultiplier_, fillCenter_);
+            else
+                quads.AddWhole();
+            return;
+        case Type::Filled:
+            DrawFilled(quads, *this);
+            return;
     }
 }
 

@@ -84,3 +84,32 @@ TEST(ImageCompare, TheAssertionWritesIntoTheOutputFolderUnderTheTestsName) {
         folder / "ImageCompare.TheAssertionWritesIntoTheOutputFolderUnderTheTestsName_actual.png"));
     EXPECT_TRUE(SameImage(Solid(1, 1, {}), Solid(1, 1, {})));
 }
+
+TEST(ImageCompare, AReferencePictureIsWrittenOnlyWhenAskedAndComparedOtherwise) {
+    zp_tests::TempFolder folder;
+    const auto reference = folder / "refs" / "solid.png";
+    const auto output = folder / "out";
+    const Bitmap picture = Solid(4, 3, {40, 80, 120, 255});
+
+    std::string message = DescribeReferenceMismatch(picture, reference, "Missing", output);
+    EXPECT_NE(message.find("ZP_UPDATE_REFERENCES=1"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(reference)) << "nothing is written unless asked";
+    EXPECT_TRUE(CompareImages(ReadPng(output / "Missing_actual.png"), picture).matches());
+
+    setenv("ZP_UPDATE_REFERENCES", "1", 1);
+    message = DescribeReferenceMismatch(picture, reference, "Update", output);
+    unsetenv("ZP_UPDATE_REFERENCES");
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(CompareImages(ReadPng(reference), picture).matches());
+
+    EXPECT_EQ(DescribeReferenceMismatch(picture, reference, "Same", output), "");
+    Bitmap changed = picture;
+    changed.pixels[5] = {0, 0, 0, 255};  // (1, 1)
+    message = DescribeReferenceMismatch(changed, reference, "Changed", output);
+    EXPECT_NE(message.find("first at (1, 1)"), std::string::npos) << message;
+    EXPECT_NE(message.find(reference.string()), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::exists(output / "Changed_expected.png"));
+
+    zp_tests::TempFolder::WriteFile(reference, "not a png");
+    EXPECT_NE(DescribeReferenceMismatch(picture, reference, "Broken", output).find("is unusable"), std::string::npos);
+}

@@ -14,6 +14,7 @@
 #include "engine/render/sorting_layer.h"
 #include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
+#include "engine/testing/screenshot_assert.h"
 #include "engine/testing/world_test.h"
 #include "engine/textures/image.h"
 #include "engine/textures/texture_assets.h"
@@ -119,6 +120,14 @@ TEST_F(RenderWorldTest, SpritesDrawInSortingLayerOrderAndDepthOrder) {
     EXPECT_EQ(shot.GetPixel(40, 40), kBlack) << "background";
     EXPECT_EQ(shot.GetPixel(19, 30), kRed) << "Near over Far";
     EXPECT_EQ(shot.GetPixel(23, 30), kGreen);
+    // The whole frame: each unit square covers 10 x 10 pixels from (10 x + 35, 25).
+    Bitmap expected = SolidImage(80, 60, kBlack);
+    FillRect(expected, {15, 25, 10, 10}, kGreen);  // Far
+    FillRect(expected, {12, 25, 10, 10}, kRed);    // Near
+    FillRect(expected, {30, 25, 10, 10}, kRed);    // Back
+    FillRect(expected, {35, 25, 10, 10}, kGreen);  // Middle
+    FillRect(expected, {40, 25, 10, 10}, kBlue);   // Front
+    EXPECT_TRUE(SameImage(shot, expected));
 
     DrawList list = RenderSystem::Current()->BuildCameraList(*Camera::main());
     ASSERT_EQ(list.size(), 5u);
@@ -137,6 +146,10 @@ TEST_F(RenderWorldTest, TransformScaleRotationFlipAndTintReachThePixels) {
     EXPECT_EQ(ReadPixel(tw(), 42, 35), kRed);
     EXPECT_EQ(ReadPixel(tw(), 57, 35), Color32(255, 255, 255, 255));
     EXPECT_EQ(ReadPixel(tw(), 38, 35), kBlack);
+    Bitmap upright = SolidImage(80, 60, kBlack);
+    FillRect(upright, {40, 30, 10, 20}, kRed);
+    FillRect(upright, {50, 30, 10, 20}, Color32(255, 255, 255, 255));
+    EXPECT_TRUE(SameImage(Screenshot(tw()), upright, 0, "upright"));
 
     r->flipX = true;  // mirrored about the pivot: from (-2, 0) to (0, 2), red on the right
     StepFrames(1);
@@ -180,6 +193,9 @@ TEST_F(RenderWorldTest, CamerasClearTheirViewportsInDepthOrder) {
     StepFrames(1);
     EXPECT_EQ(ReadPixel(tw(), 10, 10), kRed);
     EXPECT_EQ(ReadPixel(tw(), 70, 10), kBlue);
+    Bitmap halves = SolidImage(80, 60, kRed);
+    FillRect(halves, {40, 0, 40, 60}, kBlue);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), halves));
     EXPECT_FLOAT_EQ(left->aspect(), 40.0f / 60.0f);
     Vector3 w = left->ScreenToWorldPoint({20, 30, 10});
     EXPECT_NEAR(w.x, 0.0f, 1e-5f);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/font.h"
+#include "engine/testing/screenshot_assert.h"
 
+#include "tests/support/reference_picture.h"
 #include "ui_fixture.h"
 #include "ui_render_support.h"
 
@@ -31,6 +33,9 @@ TEST_F(DrawingTest, AnImageIsDrawnInItsColourAtItsScreenRectangle) {
     EXPECT_EQ(PixelAt(tw(), 60, 35), kBlack);
     EXPECT_EQ(PixelAt(tw(), 25, 50), kBlack);
     EXPECT_EQ(CountPixelsNot(tw(), {0, 0, 200, 150}, kBlack), 40 * 20);
+    Bitmap expected = SolidImage(200, 150, kBlack);
+    FillRect(expected, {20, 30, 40, 20}, kRed);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), expected));
 }
 
 TEST_F(DrawingTest, CanvasGroupAlphaBlendsTheImageOverWhatIsBelow) {
@@ -62,10 +67,18 @@ TEST_F(DrawingTest, MaskClipsItsChildrenAndCanHideItsOwnGraphic) {
     EXPECT_EQ(PixelAt(tw(), 35, 35), kRed);
     EXPECT_EQ(PixelAt(tw(), 15, 15), kGreen);
     EXPECT_EQ(PixelAt(tw(), 55, 35), kBlack);
+    // The content (30..130 on both axes) is cut to the view (10..50).
+    Bitmap clipped = SolidImage(200, 150, kBlack);
+    FillRect(clipped, {10, 10, 40, 40}, kGreen);
+    FillRect(clipped, {30, 30, 20, 20}, kRed);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), clipped, 0, "shown"));
     mask->SetShowMaskGraphic(false);
     StepFrames(1);
     EXPECT_EQ(PixelAt(tw(), 15, 15), kBlack);
     EXPECT_EQ(PixelAt(tw(), 35, 35), kRed);
+    FillRect(clipped, {10, 10, 40, 40}, kBlack);
+    FillRect(clipped, {30, 30, 20, 20}, kRed);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), clipped, 0, "hidden"));
 }
 
 TEST_F(DrawingTest, FilledImagesShowTheirFillAmount) {
@@ -87,6 +100,21 @@ TEST_F(DrawingTest, FilledImagesShowTheirFillAmount) {
     EXPECT_EQ(PixelAt(tw(), 160, 60), kGreen);
     EXPECT_EQ(PixelAt(tw(), 120, 60), kBlack);
     EXPECT_EQ(PixelAt(tw(), 160, 20), kBlack);
+    // Sectors whose edges cross the pixel rows, for the whole picture.
+    Image* corner = MakeImage("Corner", *canvas, {10, 10, 60, 60}, Color::blue());
+    corner->SetType(Image::Type::Filled);
+    corner->SetFillMethod(Image::FillMethod::Radial90);
+    corner->SetFillOrigin(static_cast<int>(Image::Origin90::BottomLeft));
+    corner->SetFillClockwise(false);
+    corner->SetFillAmount(0.3f);
+    Image* half = MakeImage("Half", *canvas, {110, 90, 80, 50}, Color::red());
+    half->SetType(Image::Type::Filled);
+    half->SetFillMethod(Image::FillMethod::Radial180);
+    half->SetFillOrigin(static_cast<int>(Image::Origin180::Bottom));
+    half->SetFillAmount(0.7f);
+    ring->SetFillAmount(0.8f);
+    StepFrames(1);
+    EXPECT_TRUE(MatchesReference(Screenshot(tw()), ReferencePicture("filled_images.png")));
 }
 
 TEST_F(DrawingTest, TextIsDrawnInItsColourInsideItsRectangle) {
@@ -110,6 +138,7 @@ TEST_F(DrawingTest, TextIsDrawnInItsColourInsideItsRectangle) {
         for (int y = 40; y < 100 && !sawGreen; ++y) sawGreen = PixelAt(tw(), x, y) == kGreen;
     }
     EXPECT_TRUE(sawGreen);
+    EXPECT_TRUE(MatchesReference(Screenshot(tw()), ReferencePicture("text_hola.png")));
 }
 
 }  // namespace
@@ -146,6 +175,9 @@ TEST_F(CameraCanvasTest, AWorldCanvasIsDrawnAndHitThroughTheCamera) {
     // World x 0..2, y -1..1 is screen x 100..120, y 65..85.
     EXPECT_EQ(PixelAt(tw(), 110, 75), kRed);
     EXPECT_EQ(PixelAt(tw(), 95, 75), kBlack);
+    Bitmap expected = SolidImage(200, 150, kBlack);
+    FillRect(expected, {100, 65, 20, 20}, kRed);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), expected));
     EXPECT_EQ(TopHit({110, 75}), "Panel");
     EXPECT_EQ(TopHit({95, 75}), "");
     (void)img;
@@ -163,6 +195,10 @@ TEST_F(CameraCanvasTest, ACameraCanvasIsDrawnUnderOverlaysInItsCamerasList) {
     StepFrames(1);
     EXPECT_EQ(PixelAt(tw(), 10, 10), kRed);
     EXPECT_EQ(PixelAt(tw(), 30, 10), kGreen);  // overlays cover camera canvases whatever their orders
+    Bitmap expected = SolidImage(200, 150, kBlack);
+    FillRect(expected, {0, 0, 50, 50}, kRed);
+    FillRect(expected, {25, 0, 50, 50}, kGreen);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), expected));
     EXPECT_EQ(TopHit({30, 10}), "Green");
     EXPECT_EQ(TopHit({10, 10}), "Red");
 }

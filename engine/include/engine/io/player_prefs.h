@@ -60,8 +60,6 @@ public:
     /// changes are lost. Also resets SaveCount. A world with its own data folder calls it when it is
     /// made and when it goes; tests call it to read the preferences again as a new run would.
     static void UseFolder(const std::filesystem::path& folder = {});
-    /// The same as UseFolder (kept for older callers).
-    static void ResetForTests(const std::filesystem::path& folder = {}) { UseFolder(folder); }
 
     /// The file name inside the folder.
     static constexpr const char* kFileName = "prefs.json";

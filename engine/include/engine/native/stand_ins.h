@@ -147,8 +147,6 @@ public:
     /// Installs a fresh StandInBridge and returns it (every new world does, when the installed bridge
     /// is a stand-in).
     static std::shared_ptr<StandInBridge> InstallFresh();
-    /// The same as InstallFresh (kept for older callers).
-    static std::shared_ptr<StandInBridge> ResetForTests() { return InstallFresh(); }
 
     std::string Name() const override { return "standin"; }
     NativeHandlePtr FindClass(const std::string& className) override;

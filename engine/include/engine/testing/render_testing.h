@@ -72,6 +72,22 @@ std::filesystem::path TestOutputFolder();
 std::string DescribeImageMismatch(const Bitmap& actual, const Bitmap& expected, const std::string& name,
                                   const std::filesystem::path& folder, int tolerance = 0);
 
+/// A picture of one colour (rows bottom-up), to build an expected picture in a test.
+Bitmap SolidImage(int width, int height, Color32 colour);
+/// Paints `area` (pixels from the bottom-left, clipped to the picture) in `colour`.
+void FillRect(Bitmap& image, RectInt area, Color32 colour);
+
+/// Whether ZP_UPDATE_REFERENCES is "1": reference comparisons then rewrite their pictures.
+bool UpdatingReferenceImages();
+
+/// Compares `actual` with the checked-in PNG `reference`. With ZP_UPDATE_REFERENCES=1 the reference
+/// is written from `actual` instead (folders created) and the result is empty. A missing or
+/// undecodable reference is a mismatch that leaves `<name>_actual.png` in `folder`; other
+/// mismatches are described (and their pictures written) as by DescribeImageMismatch. Empty when
+/// the pictures match.
+std::string DescribeReferenceMismatch(const Bitmap& actual, const std::filesystem::path& reference,
+                                      const std::string& name, const std::filesystem::path& folder, int tolerance = 0);
+
 /// A finger down at the screen point for one frame, then up in the next (2 frames stepped).
 void Tap(TestWorld& tw, Vector2 screenPoint);
 /// A finger down at `from` (one frame), moved in `frames` equal steps to `to` (one frame each),
