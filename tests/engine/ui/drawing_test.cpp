@@ -22,6 +22,18 @@ protected:
         UiTest::SetUp();
         EnableUiRendering(tw(), 200, 150);
     }
+
+    // A filled image of the method, the origin (one of the method's Origin enums) and the amount.
+    template <typename Origin>
+    static Image* MakeFilled(const std::string& name, Canvas& canvas, Rect r, Color color, Image::FillMethod method,
+                             Origin origin, float amount) {
+        Image* img = MakeImage(name, canvas, r, color);
+        img->SetType(Image::Type::Filled);
+        img->SetFillMethod(method);
+        img->SetFillOrigin(static_cast<int>(origin));
+        img->SetFillAmount(amount);
+        return img;
+    }
 };
 
 TEST_F(DrawingTest, AnImageIsDrawnInItsColourAtItsScreenRectangle) {
@@ -83,15 +95,10 @@ TEST_F(DrawingTest, MaskClipsItsChildrenAndCanHideItsOwnGraphic) {
 
 TEST_F(DrawingTest, FilledImagesShowTheirFillAmount) {
     Canvas* canvas = MakeCanvas("Canvas");
-    Image* bar = MakeImage("Bar", *canvas, {0, 100, 100, 20}, Color::red());
-    bar->SetType(Image::Type::Filled);
-    bar->SetFillMethod(Image::FillMethod::Horizontal);
-    bar->SetFillAmount(0.5f);
-    Image* ring = MakeImage("Ring", *canvas, {100, 0, 80, 80}, Color::green());
-    ring->SetType(Image::Type::Filled);
-    ring->SetFillMethod(Image::FillMethod::Radial360);
-    ring->SetFillOrigin(static_cast<int>(Image::Origin360::Top));
-    ring->SetFillAmount(0.25f);
+    MakeFilled("Bar", *canvas, {0, 100, 100, 20}, Color::red(), Image::FillMethod::Horizontal,
+               Image::OriginHorizontal::Left, 0.5f);
+    Image* ring = MakeFilled("Ring", *canvas, {100, 0, 80, 80}, Color::green(), Image::FillMethod::Radial360,
+                             Image::Origin360::Top, 0.25f);
     StepFrames(1);
     EXPECT_EQ(PixelAt(tw(), 10, 110), kRed);
     EXPECT_EQ(PixelAt(tw(), 49, 110), kRed);
@@ -101,17 +108,11 @@ TEST_F(DrawingTest, FilledImagesShowTheirFillAmount) {
     EXPECT_EQ(PixelAt(tw(), 120, 60), kBlack);
     EXPECT_EQ(PixelAt(tw(), 160, 20), kBlack);
     // Sectors whose edges cross the pixel rows, for the whole picture.
-    Image* corner = MakeImage("Corner", *canvas, {10, 10, 60, 60}, Color::blue());
-    corner->SetType(Image::Type::Filled);
-    corner->SetFillMethod(Image::FillMethod::Radial90);
-    corner->SetFillOrigin(static_cast<int>(Image::Origin90::BottomLeft));
-    corner->SetFillClockwise(false);
-    corner->SetFillAmount(0.3f);
-    Image* half = MakeImage("Half", *canvas, {110, 90, 80, 50}, Color::red());
-    half->SetType(Image::Type::Filled);
-    half->SetFillMethod(Image::FillMethod::Radial180);
-    half->SetFillOrigin(static_cast<int>(Image::Origin180::Bottom));
-    half->SetFillAmount(0.7f);
+    MakeFilled("Corner", *canvas, {10, 10, 60, 60}, Color::blue(), Image::FillMethod::Radial90,
+               Image::Origin90::BottomLeft, 0.3f)
+        ->SetFillClockwise(false);
+    MakeFilled("Half", *canvas, {110, 90, 80, 50}, Color::red(), Image::FillMethod::Radial180, Image::Origin180::Bottom,
+               0.7f);
     ring->SetFillAmount(0.8f);
     StepFrames(1);
     EXPECT_TRUE(MatchesReference(Screenshot(tw()), ReferencePicture("filled_images.png")));
