@@ -253,16 +253,9 @@ void ContentBuilder::AddComponents(GameObject& go, const json& list, const std::
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-            Error(where, "components[" + std::to_string(i) + "] needs a \"type\" name");
-            continue;
-        }
-        const std::string typeName = entry["type"].get<std::string>();
-        const ComponentType* type = TypeRegistry::Instance().Find(typeName);
-        if (type == nullptr) {
-            Error(where, "unknown component type '" + typeName + "' (components[" + std::to_string(i) + "])");
-            continue;
-        }
+        const ComponentType* type = EntryType(entry, i, where, " (components[" + std::to_string(i) + "])");
+        if (type == nullptr) continue;
+        const std::string& typeName = type->name();
         Component* c = nullptr;
         try {
             c = type->AddTo(go);
@@ -391,38 +384,48 @@ void ContentBuilder::ApplyOverrides(GameObject& root, const json& list, const st
             Error(at, "\"components\" must be a list");
             continue;
         }
-        for (std::size_t k = 0; k < comps.size(); ++k) {
-            const json& e = comps[k];
-            if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) {
-                Error(at, "components[" + std::to_string(k) + "] needs a \"type\" name");
-                continue;
-            }
-            const std::string typeName = e["type"].get<std::string>();
-            const ComponentType* type = TypeRegistry::Instance().Find(typeName);
-            if (type == nullptr) {
-                Error(at, "unknown component type '" + typeName + "'");
-                continue;
-            }
-            int rank = 0;
-            if (e.contains("index") && e["index"].is_number_integer()) rank = e["index"].get<int>();
-            Component* found = nullptr;
-            for (Component* c : target.GetAllComponents()) {
-                if (std::type_index(typeid(*c)) == type->type() && rank-- == 0) {
-                    found = c;
-                    break;
-                }
-            }
-            if (found == nullptr) {
-                Error(targetWhere, "no " + typeName + " to override on the template's object");
-                continue;
-            }
-            FieldContext ctx = Context(targetWhere, typeName);
-            if (e.contains("enabled") && e["enabled"].is_boolean()) {
-                if (auto* b = dynamic_cast<Behaviour*>(found)) b->SetEnabled(e["enabled"].get<bool>());
-            }
-            if (e.contains("fields")) type->ReadFields(*found, e["fields"], ctx);
+        for (std::size_t k = 0; k < comps.size(); ++k) OverrideComponent(target, comps[k], k, at, targetWhere);
+    }
+}
+
+// One entry of an override's "components": fields (and "enabled") for the index-th component of
+// the type on the template's object.
+void ContentBuilder::OverrideComponent(GameObject& target, const json& entry, std::size_t index, const std::string& at,
+                                       const std::string& targetWhere) {
+    const ComponentType* type = EntryType(entry, index, at, "");
+    if (type == nullptr) return;
+    int rank = 0;
+    if (entry.contains("index") && entry["index"].is_number_integer()) rank = entry["index"].get<int>();
+    Component* found = nullptr;
+    for (Component* c : target.GetAllComponents()) {
+        if (std::type_index(typeid(*c)) == type->type() && rank-- == 0) {
+            found = c;
+            break;
         }
     }
+    if (found == nullptr) {
+        Error(targetWhere, "no " + type->name() + " to override on the template's object");
+        return;
+    }
+    FieldContext ctx = Context(targetWhere, type->name());
+    if (entry.contains("enabled") && entry["enabled"].is_boolean()) {
+        if (auto* b = dynamic_cast<Behaviour*>(found)) b->SetEnabled(entry["enabled"].get<bool>());
+    }
+    if (entry.contains("fields")) type->ReadFields(*found, entry["fields"], ctx);
+}
+
+// The registered type a component entry names; null (logged, naming components[index] and, for an
+// unknown name, `unknownSuffix`) when it names none.
+const ComponentType* ContentBuilder::EntryType(const json& entry, std::size_t index, const std::string& where,
+                                               const std::string& unknownSuffix) const {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+        Error(where, "components[" + std::to_string(index) + "] needs a \"type\" name");
+        return nullptr;
+    }
+    const std::string typeName = entry["type"].get<std::string>();
+    const ComponentType* type = TypeRegistry::Instance().Find(typeName);
+    if (type == nullptr) Error(where, "unknown component type '" + typeName + "'" + unknownSuffix);
+    return type;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -56,6 +56,10 @@ private:
     GameObject* BuildTemplateInstance(const nlohmann::json& node, Transform* parent, int sceneHandle,
                                       const std::string& where, int templateDepth);
     void ApplyOverrides(GameObject& root, const nlohmann::json& list, const std::string& where);
+    void OverrideComponent(GameObject& target, const nlohmann::json& entry, std::size_t index, const std::string& at,
+                           const std::string& targetWhere);
+    const ComponentType* EntryType(const nlohmann::json& entry, std::size_t index, const std::string& where,
+                                   const std::string& unknownSuffix) const;
     void Error(const std::string& where, const std::string& message) const;
 
     std::string file_;
