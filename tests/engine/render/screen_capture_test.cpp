@@ -11,6 +11,7 @@
 #include "engine/io/file.h"
 #include "engine/render/camera.h"
 #include "engine/testing/render_testing.h"
+#include "engine/testing/screenshot_assert.h"
 #include "engine/testing/world_test.h"
 
 namespace zp_tests {
@@ -40,6 +41,7 @@ TEST_F(ScreenCaptureTest, AScreenshotIsWrittenEnlargedAndDecodesBackToTheFrame) 
     EXPECT_EQ(p.g, 0);
     EXPECT_EQ(p.b, 0);
     EXPECT_EQ(p.a, 255);
+    EXPECT_TRUE(engine::SameImage(decoded, engine::SolidImage(96, 72, {255, 0, 0, 255})));
 }
 
 TEST_F(ScreenCaptureTest, EnlargingRepeatsEachPixelAndWithoutARenderSystemNothingIsWritten) {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/testing/render_testing.h"
+#include "engine/testing/screenshot_assert.h"
 #include "engine/ui/ui_renderer.h"
 
 #include "framework/screen/ServiceFade.h"
@@ -57,6 +58,8 @@ TEST_F(FadeScreenshot, TheOverlayAtHalfAlphaBlendsItsColourEvenlyOverTheScene) {
         EXPECT_TRUE(Near(p.r, 128) && p.g == 0 && Near(p.b, 127))
             << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
     }
+    EXPECT_TRUE(engine::SameImage(engine::Screenshot(tw()), engine::SolidImage(64, 48, {128, 0, 127, 255}), 2))
+        << "the same blend everywhere";
 
     ServiceFade::FadeScreen(0.0f, 0.0f);
     StepFrames(1);
