@@ -152,6 +152,70 @@ Object* ContentBuilder::ResolvePath(World& world, const std::string& path, std::
     return nullptr;
 }
 
+namespace {
+
+/// Reads `value` over the current value `get()` and passes the result to `set` when it reads.
+template <typename T, typename Get, typename Set>
+void ReadOver(const json& value, const FieldContext& ctx, const std::string& key, Get get, Set set) {
+    T v = get();
+    if (FieldCodec<T>::Read(value, v, ctx, key)) set(v);
+}
+
+/// One key of a "transform" object; false for an unknown key.
+bool ReadTransformField(Transform& t, const std::string& k, const json& value, const FieldContext& ctx) {
+    if (k == "position" || k == "localPosition") {
+        ReadOver<Vector3>(
+            value, ctx, k, [&] { return t.localPosition(); }, [&](Vector3 v) { t.SetLocalPosition(v); });
+    } else if (k == "rotation" || k == "localRotation") {
+        ReadOver<Quaternion>(
+            value, ctx, k, [&] { return t.localRotation(); }, [&](Quaternion q) { t.SetLocalRotation(q); });
+    } else if (k == "scale" || k == "localScale") {
+        ReadOver<Vector3>(
+            value, ctx, k, [&] { return t.localScale(); }, [&](Vector3 v) { t.SetLocalScale(v); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// The rectangle's plain Vector2 fields, by key.
+struct RectVector2Field {
+    const char* key;
+    Vector2 (RectTransform::*get)() const;
+    void (RectTransform::*set)(Vector2);
+};
+constexpr RectVector2Field kRectVector2Fields[] = {
+    {"anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin},
+    {"anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax},
+    {"pivot", &RectTransform::pivot, &RectTransform::SetPivot},
+    {"anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition},
+    {"sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta},
+};
+
+/// One key of a "rectTransform" object (its rotation and scale read as a transform's); false for an
+/// unknown key.
+bool ReadRectTransformField(RectTransform& r, const std::string& k, const json& value, const FieldContext& ctx) {
+    for (const RectVector2Field& f : kRectVector2Fields) {
+        if (k != f.key) continue;
+        ReadOver<Vector2>(
+            value, ctx, k, [&] { return (r.*f.get)(); }, [&](Vector2 v) { (r.*f.set)(v); });
+        return true;
+    }
+    if (k == "z") {
+        ReadOver<float>(
+            value, ctx, k, [&] { return r.anchoredPosition3D().z; },
+            [&](float z) {
+                const Vector2 a = r.anchoredPosition();
+                r.SetAnchoredPosition3D({a.x, a.y, z});
+            });
+        return true;
+    }
+    if (k == "position" || k == "localPosition") return false;  // a rectangle is placed by its anchors
+    return ReadTransformField(r, k, value, ctx);
+}
+
+}  // namespace
+
 void ContentBuilder::ApplyTransform(GameObject& go, const json& node, const std::string& where) {
     if (node.contains("transform")) {
         const json& t = node["transform"];
@@ -159,21 +223,9 @@ void ContentBuilder::ApplyTransform(GameObject& go, const json& node, const std:
         if (!t.is_object()) {
             ctx.Error("", "expected an object, got " + JsonKindName(t));
         } else {
-            Transform& tr = go.transform();
             for (auto it = t.begin(); it != t.end(); ++it) {
-                const std::string& k = it.key();
-                if (k == "position" || k == "localPosition") {
-                    Vector3 v = tr.localPosition();
-                    if (FieldCodec<Vector3>::Read(it.value(), v, ctx, k)) tr.SetLocalPosition(v);
-                } else if (k == "rotation" || k == "localRotation") {
-                    Quaternion q = tr.localRotation();
-                    if (FieldCodec<Quaternion>::Read(it.value(), q, ctx, k)) tr.SetLocalRotation(q);
-                } else if (k == "scale" || k == "localScale") {
-                    Vector3 v = tr.localScale();
-                    if (FieldCodec<Vector3>::Read(it.value(), v, ctx, k)) tr.SetLocalScale(v);
-                } else {
-                    ctx.Warning(k, "unknown field (ignored)");
-                }
+                if (!ReadTransformField(go.transform(), it.key(), it.value(), ctx))
+                    ctx.Warning(it.key(), "unknown field (ignored)");
             }
         }
     }
@@ -183,44 +235,12 @@ void ContentBuilder::ApplyTransform(GameObject& go, const json& node, const std:
         RectTransform* r = go.rectTransform();
         if (r == nullptr) {
             ctx.Error("", "the object has a plain Transform (it was not made as a UI object)");
-            return;
-        }
-        if (!t.is_object()) {
+        } else if (!t.is_object()) {
             ctx.Error("", "expected an object, got " + JsonKindName(t));
-            return;
-        }
-        for (auto it = t.begin(); it != t.end(); ++it) {
-            const std::string& k = it.key();
-            Vector2 v2;
-            if (k == "anchorMin") {
-                v2 = r->anchorMin();
-                if (FieldCodec<Vector2>::Read(it.value(), v2, ctx, k)) r->SetAnchorMin(v2);
-            } else if (k == "anchorMax") {
-                v2 = r->anchorMax();
-                if (FieldCodec<Vector2>::Read(it.value(), v2, ctx, k)) r->SetAnchorMax(v2);
-            } else if (k == "pivot") {
-                v2 = r->pivot();
-                if (FieldCodec<Vector2>::Read(it.value(), v2, ctx, k)) r->SetPivot(v2);
-            } else if (k == "anchoredPosition") {
-                v2 = r->anchoredPosition();
-                if (FieldCodec<Vector2>::Read(it.value(), v2, ctx, k)) r->SetAnchoredPosition(v2);
-            } else if (k == "sizeDelta") {
-                v2 = r->sizeDelta();
-                if (FieldCodec<Vector2>::Read(it.value(), v2, ctx, k)) r->SetSizeDelta(v2);
-            } else if (k == "z") {
-                float z = r->anchoredPosition3D().z;
-                if (FieldCodec<float>::Read(it.value(), z, ctx, k)) {
-                    const Vector2 a = r->anchoredPosition();
-                    r->SetAnchoredPosition3D({a.x, a.y, z});
-                }
-            } else if (k == "rotation" || k == "localRotation") {
-                Quaternion q = r->localRotation();
-                if (FieldCodec<Quaternion>::Read(it.value(), q, ctx, k)) r->SetLocalRotation(q);
-            } else if (k == "scale" || k == "localScale") {
-                Vector3 v = r->localScale();
-                if (FieldCodec<Vector3>::Read(it.value(), v, ctx, k)) r->SetLocalScale(v);
-            } else {
-                ctx.Warning(k, "unknown field (ignored)");
+        } else {
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                if (!ReadRectTransformField(*r, it.key(), it.value(), ctx))
+                    ctx.Warning(it.key(), "unknown field (ignored)");
             }
         }
     }

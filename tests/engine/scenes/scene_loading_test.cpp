@@ -390,3 +390,33 @@ TEST_F(Scenes, AServiceThatFindsAnotherInstanceDestroysOnlyItself) {
 }
 
 }  // namespace
+
+TEST_F(Scenes, TransformKeysSetTheirFieldsAndUnknownOnesAreWarnedOf) {
+    const nlohmann::json root = nlohmann::json::parse(R"({
+        "name": "Root",
+        "transform": {"position": [1, 2, 3], "scale": [2, 2, 2], "size": 4},
+        "children": [{
+            "name": "Panel",
+            "rectTransform": {"anchorMin": [0.1, 0.2], "anchorMax": [0.9, 0.8], "pivot": [0, 1],
+                              "anchoredPosition": [5, 6], "sizeDelta": [7, 8], "z": -2,
+                              "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "localScale": [3, 3, 1],
+                              "position": [9, 9, 9]}
+        }]
+    })");
+    auto tpl = Template::FromJson(root, "Templates/Keys.json");
+    ASSERT_TRUE(tpl);
+    GameObject* go = Object::Instantiate(*tpl);
+    ASSERT_TRUE(go);
+    EXPECT_EQ(go->transform().localPosition(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(go->transform().localScale(), (Vector3{2, 2, 2}));
+    const RectTransform* r = go->transform().Find("Panel")->gameObject().rectTransform();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->anchorMin(), (Vector2{0.1f, 0.2f}));
+    EXPECT_EQ(r->anchorMax(), (Vector2{0.9f, 0.8f}));
+    EXPECT_EQ(r->pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(r->anchoredPosition3D(), (Vector3{5, 6, -2}));
+    EXPECT_EQ(r->sizeDelta(), (Vector2{7, 8}));
+    EXPECT_EQ(r->localScale(), (Vector3{3, 3, 1}));
+    EXPECT_EQ(tw().CountLogs(LogType::Warning, "size: unknown field"), 1);
+    EXPECT_EQ(tw().CountLogs(LogType::Warning, "position: unknown field"), 1) << "a rectangle has no plain position";
+}
