@@ -21,12 +21,36 @@ namespace {
 [[maybe_unused]] const int kResetPerRun =
     engine::World::WorldCreated().Add("StickerController", [] { StickerController::instance = {}; });
 
+// The pointer's world point through the main camera (the world-space panels and their buttons).
 engine::Vector2 PointerWorld() {
     const engine::Vector3 pointer = engine::Input::mousePosition();
     engine::Camera* cam = engine::Camera::main();
     if (cam == nullptr) return {pointer.x, pointer.y};
     const engine::Vector3 p = cam->ScreenToWorldPoint(pointer);
     return {p.x, p.y};
+}
+
+// The pointer in the placed stickers' space (the canvas plane "Contour" lies in).
+engine::Vector2 PointerStickerSpace() {
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    const engine::Vector3 p = StickerItem::ScreenToStickerSpace({pointer.x, pointer.y});
+    return {p.x, p.y};
+}
+
+bool OnUiObject(const engine::Collider2D& c) { return c.gameObject().rectTransform() != nullptr; }
+
+// Every collider under the pointer: those of plain world objects (the sliding panels and their
+// buttons) at its camera world point, then those of UI objects (the placed stickers and their delete
+// buttons) at its point on the canvas; under an overlay canvas the two spaces differ.
+std::vector<engine::Collider2D*> CollidersUnderPointer() {
+    std::vector<engine::Collider2D*> hits;
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerWorld())) {
+        if (c != nullptr && !OnUiObject(*c)) hits.push_back(c);
+    }
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerStickerSpace())) {
+        if (c != nullptr && OnUiObject(*c)) hits.push_back(c);
+    }
+    return hits;
 }
 
 bool NameHasButton(const engine::Collider2D& c) { return c.gameObject().name().find("Button") != std::string::npos; }
@@ -94,7 +118,7 @@ void StickerController::Update() {
         clickPos = PointerWorld();
         bool buttonHit = false, colorHit = false;
         engine::Ref<StickerItem> candidate;
-        for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(clickPos)) {
+        for (engine::Collider2D* c : CollidersUnderPointer()) {
             if (c == nullptr) continue;
             if (NameHasButton(*c)) {
                 buttonHit = true;
@@ -131,23 +155,22 @@ void StickerController::Update() {
             currentStickerControllerState == StickerControllerState::editNow && currentActiveStickerItem &&
             !currentActiveStickerItem->destroying) {
             currentStickerControllerState = StickerControllerState::dragNow;
-            currentActiveStickerItem->SetTargetPosition(p);
+            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
             currentActiveStickerItem->SetStickerState(StickerItem::StickerState::onSceneDragNow);
         }
     }
 
     // 4. The drag follows the finger until it reaches a button.
     if (currentStickerControllerState == StickerControllerState::dragNow && currentActiveStickerItem) {
-        const engine::Vector2 p = PointerWorld();
         bool overButton = false;
-        for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(p)) {
+        for (engine::Collider2D* c : CollidersUnderPointer()) {
             if (c != nullptr && NameHasButton(*c)) overButton = true;
         }
         if (overButton) {
             CancelDrag();
         } else {
             timeToDestroy = kBakeDelay;
-            currentActiveStickerItem->SetTargetPosition(p);
+            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
         }
     }
 

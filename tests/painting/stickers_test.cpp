@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
+#include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/PaintStickerPanel.h"
@@ -42,9 +43,9 @@ std::shared_ptr<const engine::Template> StickerTemplate(bool editable) {
     engine::Json root =
         Node("TestSticker",
              {{{"type", "StickerItem"}, {"fields", {{"isColorEditable", editable}}}},
-              {{"type", "BoxCollider2D"}, {"fields", {{"size", {1.5, 1.5}}}}}},
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {110.0, 110.0}}}}}},
              {Node("StickerFrame", engine::Json::array()),
-              Node("DeleteCurrentSticker", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {0.4, 0.4}}}}}}),
+              Node("DeleteCurrentSticker", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {30.0, 30.0}}}}}}),
               Node("StickerMainImage", {image}), Node("StickerMainImage_BG", engine::Json::array())});
     return engine::Template::FromJson(root, "TestSticker");
 }
@@ -65,10 +66,11 @@ protected:
         StepFrames(1);
         return p;
     }
-    static Vector2 ScreenOf(const StickerItem& si) {
-        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(si.transform().position());
-        return {s.x, s.y};
+    // Placed stickers live on the painting scenes' overlay canvas, whose world units are screen pixels.
+    static Vector2 ScreenOf(const engine::Transform& t) {
+        return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t.position());
     }
+    static Vector2 ScreenOf(const StickerItem& si) { return ScreenOf(si.transform()); }
     StickerItem* Place() {
         thumbnail->SelectSticker();
         StepFrames(1);
@@ -80,12 +82,14 @@ protected:
         Input::InjectTouch(1, TouchEvent::Up, at);
         StepFrames(1);
     }
-    // A screen point with no collider under it.
+    // A screen point with no collider under it, neither in the world nor on the canvas.
     static Vector2 EmptySpot() {
         for (float y = 20; y < 720; y += 40) {
             for (float x = 20; x < 1280; x += 40) {
                 const engine::Vector3 w = engine::Camera::main()->ScreenToWorldPoint({x, y, 0});
-                if (engine::Physics2D::OverlapPointAll({w.x, w.y}).empty()) return {x, y};
+                if (engine::Physics2D::OverlapPointAll({w.x, w.y}).empty() &&
+                    engine::Physics2D::OverlapPointAll({x, y}).empty())
+                    return {x, y};
             }
         }
         ADD_FAILURE() << "no empty spot";
@@ -205,10 +209,8 @@ TEST_F(StickersTest, TheDeleteButtonFadesTheStickerAwayAndAPressElsewhereDeselec
     EXPECT_EQ(si->currentStickerState, State::onSceneEditNow) << "a press on an idle sticker selects it";
 
     // Only the delete button: moved off the sticker's own box.
-    si->DeleteCurrentSticker->transform().SetPosition(si->transform().position() + engine::Vector3(3.0f, 0, 0));
-    const engine::Vector3 d =
-        engine::Camera::main()->WorldToScreenPoint(si->DeleteCurrentSticker->transform().position());
-    Tap({d.x, d.y});
+    si->DeleteCurrentSticker->transform().SetPosition(si->transform().position() + engine::Vector3(200.0f, 0, 0));
+    Tap(ScreenOf(si->DeleteCurrentSticker->transform()));
     EXPECT_FALSE(StickerController::instance->timer);
     StepSeconds(2.5);
     EXPECT_FALSE(ref) << "the deleted sticker is gone";
@@ -220,7 +222,7 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     StickerItem* b = Place();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    b->transform().SetPosition(b->transform().position() + engine::Vector3(1.0f, 0, 0));
+    b->transform().SetPosition(b->transform().position() + engine::Vector3(60.0f, 0, 0));
     engine::Ref<StickerItem> ra(a), rb(b);
     const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
     const int steps = p.steps;
