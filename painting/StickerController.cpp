@@ -8,6 +8,8 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/Painter.h"
@@ -51,6 +53,23 @@ std::vector<engine::Collider2D*> CollidersUnderPointer() {
         if (c != nullptr && OnUiObject(*c)) hits.push_back(c);
     }
     return hits;
+}
+
+// Whether the pointer is over a colour button. The painting scenes' colour buttons are UI buttons on
+// the canvas without colliders of their own: their rectangles count as their colliders.
+bool ColourButtonUnderPointer() {
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    for (ColorItem* ci : engine::Object::FindObjectsOfType<ColorItem>()) {
+        const engine::RectTransform* rect = ci->gameObject().rectTransform();
+        if (rect == nullptr) continue;
+        const auto* canvas = ci->GetComponentInParent<engine::Canvas>(true);
+        const engine::Camera* cam = nullptr;  // screen-space canvases are laid out in screen pixels
+        if (canvas != nullptr && canvas->rootCanvas()->renderMode() == engine::RenderMode::WorldSpace)
+            cam = canvas->rootCanvas()->worldCamera() != nullptr ? canvas->rootCanvas()->worldCamera()
+                                                                 : engine::Camera::main();
+        if (engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, {pointer.x, pointer.y}, cam)) return true;
+    }
+    return false;
 }
 
 bool NameHasButton(const engine::Collider2D& c) { return c.gameObject().name().find("Button") != std::string::npos; }
@@ -134,6 +153,7 @@ void StickerController::Update() {
             }
             if (c->GetComponent<ColorItem>() != nullptr) colorHit = true;
         }
+        if (!colorHit) colorHit = ColourButtonUnderPointer();
         if (!buttonHit && candidate) {
             if (candidate->currentStickerState == StickerItem::StickerState::onSceneIdle && !candidate->destroying)
                 SelectSticker(candidate.get());

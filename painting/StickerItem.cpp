@@ -88,8 +88,8 @@ engine::Vector3 StickerItem::ScreenToStickerSpace(engine::Vector2 screen) {
     const auto* canvas = rect != nullptr ? rect->gameObject().GetComponentInParent<engine::Canvas>(true) : nullptr;
     if (canvas != nullptr) {
         const engine::Canvas* root = canvas->rootCanvas();
-        const engine::Camera* cam = nullptr;
-        if (root->renderMode() != engine::RenderMode::ScreenSpaceOverlay)
+        const engine::Camera* cam = nullptr;  // screen-space canvases are laid out in screen pixels
+        if (root->renderMode() == engine::RenderMode::WorldSpace)
             cam = root->worldCamera() != nullptr ? root->worldCamera() : main;
         engine::Vector3 world;
         if (engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screen, cam, world)) return world;
@@ -100,6 +100,10 @@ engine::Vector3 StickerItem::ScreenToStickerSpace(engine::Vector2 screen) {
 
 void StickerItem::Awake() {
     FindContour();
+    FindParts();
+}
+
+void StickerItem::FindParts() {
     if (engine::Transform* frame = FindDescendant(transform(), "StickerFrame"))
         animStickerFrame = engine::Ref<engine::Animator>(frame->gameObject().GetComponent<engine::Animator>());
     if (engine::Transform* del = FindDescendant(transform(), "DeleteCurrentSticker")) {
@@ -204,6 +208,8 @@ void StickerItem::SetStickerState(StickerState _ss) {
 void StickerItem::RecieveParams_Panel(std::shared_ptr<const engine::Template> _srcGo) {
     srcGo = std::move(_srcGo);
     if (!srcGo) return;
+    // The panel may bind its model thumbnail before the thumbnail's own set-up has run.
+    if (!StickerMainImage_panel && !StickerItemIMG_BG) FindParts();
     const engine::Json* main = ImageFields(FindNode(srcGo->data(), "StickerMainImage"));
     const engine::Json* bg = ImageFields(FindNode(srcGo->data(), "StickerMainImage_BG"));
     if (StickerMainImage_panel) {

@@ -53,8 +53,8 @@ public:
     void RecieveParams_Panel(std::shared_ptr<const engine::Template> _srcGo);
 
     /// The point over screen point `screen` in the space placed stickers live in: the plane of
-    /// "Contour" (screen pixels under an overlay canvas, the camera's world under a camera canvas),
-    /// or the main camera's world point without "Contour".
+    /// "Contour" (screen pixels under a screen-space canvas, through the canvas's camera under a
+    /// world-space one), or the main camera's world point without "Contour".
     static engine::Vector3 ScreenToStickerSpace(engine::Vector2 screen);
     /// Finds "Contour" by name when the static reference is empty; the reference, or null.
     static engine::Transform* FindContour();
@@ -64,4 +64,8 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    /// Finds the frame, delete button and images among the descendants (hiding the delete button).
+    void FindParts();
 };

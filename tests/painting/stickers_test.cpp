@@ -13,6 +13,7 @@
 #include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/ui.h"
 
 #include "painting/ColorItem.h"
 #include "painting/PaintStickerPanel.h"
@@ -20,6 +21,7 @@
 #include "painting/StickerController.h"
 #include "painting/StickerItem.h"
 #include "tests/painting/painter_fixture.h"
+#include "uikit/ScrollBase.h"
 
 namespace zp_tests {
 namespace {
@@ -30,6 +32,12 @@ using engine::TouchEvent;
 using engine::Vector2;
 using State = StickerItem::StickerState;
 using CState = StickerController::StickerControllerState;
+
+// Placed stickers live on the painting scenes' overlay canvas, whose world units are screen pixels.
+Vector2 ScreenOf(const engine::Transform& t) {
+    return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t.position());
+}
+Vector2 ScreenOf(const StickerItem& si) { return ScreenOf(si.transform()); }
 
 engine::Json Node(const std::string& name, engine::Json components, engine::Json children = engine::Json::array()) {
     return {{"name", name},
@@ -66,11 +74,6 @@ protected:
         StepFrames(1);
         return p;
     }
-    // Placed stickers live on the painting scenes' overlay canvas, whose world units are screen pixels.
-    static Vector2 ScreenOf(const engine::Transform& t) {
-        return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t.position());
-    }
-    static Vector2 ScreenOf(const StickerItem& si) { return ScreenOf(si.transform()); }
     StickerItem* Place() {
         thumbnail->SelectSticker();
         StepFrames(1);
@@ -297,6 +300,111 @@ TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeeps
     EXPECT_FALSE(store.saved.empty());
     PictureStore::current = nullptr;
 }
+
+// The painting scenes' own sticker panels, filled from the generated templates.
+class SceneStickerPanelsTest : public PainterSceneTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        PainterSceneTest::SetUp();
+        engine::EnableRendering(tw(), 1280, 720);
+    }
+    // The canvas pixel under a screen point (the inverse of `Over`).
+    static engine::Vector2Int CanvasAt(Vector2 screen) {
+        return {static_cast<int>((screen.x - 160.0f) * 853.0f / 960.0f), static_cast<int>((screen.y - 72.0f) / 1.125f)};
+    }
+    static std::vector<engine::Color32> Pixels(const Painter& p) {
+        return std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    }
+};
+
+TEST_P(SceneStickerPanelsTest, BothListsHoldEightStickersThatLayOutPlaceAndBakeWhereTheyStand) {
+    Painter& p = Load(GetParam());
+    // The game's service object carries the UI event system; here the test makes one.
+    auto* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>()->SetForceModuleActive(true);
+    ASSERT_NE(StickerController::instance.get(), nullptr) << "the scene has its sticker controller";
+    auto* red = engine::Object::FindObjectOfType<ColorItem>();
+    ASSERT_NE(red, nullptr);
+    for (const char* name : {"Sticker_Panel_Items_White", "Sticker_Panel_Items_Colorful"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* panelGo = engine::GameObject::Find(std::string("Panels/") + name);
+        ASSERT_NE(panelGo, nullptr);
+        auto* panel = panelGo->GetComponent<PaintStickerPanel>();
+        auto* list = panelGo->GetComponent<ScrollBase>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(panel->list_PaintStickerPanelItem.size(), 8u);
+
+        list->InitItems();
+        ASSERT_EQ(list->list_items.size(), panel->list_PaintStickerPanelItem.size()) << "every thumbnail scrolls";
+        EXPECT_TRUE(list->scrollAllowedNow());
+        const float x0 = list->list_items[0]->transform().position().x;
+        for (std::size_t i = 0; i < list->list_items.size(); ++i) {
+            EXPECT_NEAR(list->list_items[i]->transform().position().x, x0 + list->distanceBetween * i, 1e-3f);
+            const StickerItem* thumb = panel->list_PaintStickerPanelItem[i].get();
+            ASSERT_NE(thumb, nullptr);
+            EXPECT_EQ(thumb->currentStickerState, State::onPanel);
+            EXPECT_TRUE(thumb->srcGo) << "bound to a template";
+            ASSERT_TRUE(thumb->StickerMainImage_panel);
+            EXPECT_TRUE(thumb->StickerMainImage_panel->sprite) << "shows the template's picture";
+            ASSERT_TRUE(thumb->StickerItemIMG_BG);
+            EXPECT_TRUE(thumb->StickerItemIMG_BG->sprite) << "and its outline";
+            EXPECT_NE(thumb->GetComponent<engine::BoxCollider2D>(), nullptr);
+        }
+
+        // A sticker from the list: placed at the screen centre, tinted when it may be, baked there.
+        StickerItem* thumb = panel->list_PaintStickerPanelItem[0].get();
+        const bool editable = std::string(name).find("White") != std::string::npos;
+        thumb->SelectSticker();
+        StepFrames(1);
+        StickerItem* si = StickerController::instance->currentActiveStickerItem.get();
+        ASSERT_NE(si, nullptr);
+        EXPECT_NE(si, thumb);
+        EXPECT_EQ(si->isColorEditable, editable);
+        ASSERT_TRUE(si->DeleteCurrentSticker);
+        EXPECT_TRUE(si->DeleteCurrentSticker->activeSelf());
+        const Vector2 at = ScreenOf(*si);
+        EXPECT_NEAR(at.x, 640.0f, 1.0f);
+        EXPECT_NEAR(at.y, 360.0f, 1.0f);
+        // A tap on a colour button (a UI button without a collider) keeps the sticker edited.
+        p.tool = Tool::Sticker;
+        engine::Vector3 corners[4];
+        red->gameObject().rectTransform()->GetWorldCorners(corners);
+        const Vector2 button{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        Input::InjectTouch(3, TouchEvent::Down, button);
+        StepFrames(1);
+        Input::InjectTouch(3, TouchEvent::Up, button);
+        StepFrames(2);
+        EXPECT_EQ(si->currentStickerState, State::onSceneEditNow);
+        EXPECT_EQ(si->StickerMainImage->color() == red->col, editable);
+
+        const auto before = Pixels(p);
+        const int steps = p.steps;
+        StepSeconds(5.5);
+        EXPECT_TRUE(si->baked);
+        EXPECT_EQ(p.steps, steps + 1) << "one undo step";
+        const auto after = Pixels(p);
+        const engine::Vector2Int c = CanvasAt({640.0f, 360.0f});
+        int near = 0, far = 0;
+        for (int y = 0; y < p.currentTex->height(); ++y) {
+            for (int x = 0; x < p.currentTex->width(); ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * p.currentTex->width() + x;
+                if (before[i] == after[i]) continue;
+                (std::abs(x - c.x) < 80 && std::abs(y - c.y) < 80 ? near : far) += 1;
+            }
+        }
+        EXPECT_GT(near, 2000) << "the sticker is in the layer where it stood";
+        EXPECT_EQ(far, 0) << "and nowhere else";
+        if (editable) {
+            const engine::Color32 mid = At(p, c.x, c.y);
+            EXPECT_GT(mid.r, mid.g + 60) << "in the chosen colour";
+        }
+        StepSeconds(2.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneStickerPanelsTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
 
 }  // namespace
 }  // namespace zp_tests
