@@ -84,11 +84,14 @@ int Painter::StampStickers() {
         if (si->overlayImage)
             tex = AddTexture(*si->overlayImage, tex, MergeMode::Multiply, size, false, false, engine::Color::white());
         si->baked = true;
-        engine::Object::Destroy(si->fillImage.get());
-        if (si->overlayImage) engine::Object::Destroy(si->overlayImage.get());
+        engine::Object::Destroy(&si->fillImage->gameObject());
+        if (si->overlayImage) engine::Object::Destroy(&si->overlayImage->gameObject());
         si->fillImage = {};
         si->overlayImage = {};
         si->StickerMainImage = {};
+        // A sticker is now part of the picture: its object goes too, so none is left without its
+        // images. The one the sticker controller is fading away stays for its fade.
+        if (!si->destroying) engine::Object::Destroy(&si->gameObject());
     }
     currentTex->Apply();
     return static_cast<int>(stickers.size());

@@ -232,8 +232,10 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     StepSeconds(4.5);
     EXPECT_FALSE(a->baked);
     StepSeconds(1.0);
-    EXPECT_TRUE(a->baked);
-    EXPECT_TRUE(b->baked);
+    EXPECT_FALSE(ra) << "the other is in the picture now: no sticker is left without its images";
+    ASSERT_TRUE(rb) << "the edited one fades first";
+    EXPECT_TRUE(rb->baked);
+    EXPECT_TRUE(rb->destroying);
     EXPECT_EQ(p.steps, steps + 1) << "one undo step";
     int changed = 0;
     const auto after = p.currentTex->pixels();
@@ -241,7 +243,6 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     EXPECT_GT(changed, 100) << "the stickers are in the layer";
     StepSeconds(2.5);
     EXPECT_FALSE(rb) << "the edited sticker fades and goes";
-    EXPECT_TRUE(ra) << "the other stays without its images";
 
     // A later bake and a colour press touch nothing baked or destroyed.
     const auto baked = std::vector<engine::Color32>(after.begin(), after.end());
@@ -294,6 +295,9 @@ TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeeps
     EXPECT_EQ(p.steps, steps + 1);
     const auto stamped = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
     EXPECT_NE(stamped, before) << "the sticker is in the layer, not lost";
+    engine::Ref<StickerItem> placed(si);
+    StepFrames(1);
+    EXPECT_FALSE(placed) << "and its imageless object is gone";
     EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds and stamps nothing again";
     EXPECT_EQ(p.steps, steps + 1);
     EXPECT_EQ(store.calls, 2);
@@ -381,8 +385,10 @@ TEST_P(SceneStickerPanelsTest, BothListsHoldEightStickersThatLayOutPlaceAndBakeW
 
         const auto before = Pixels(p);
         const int steps = p.steps;
+        engine::Ref<StickerItem> placed(si);
         StepSeconds(5.5);
-        EXPECT_TRUE(si->baked);
+        ASSERT_TRUE(placed);
+        EXPECT_TRUE(placed->baked);
         EXPECT_EQ(p.steps, steps + 1) << "one undo step";
         const auto after = Pixels(p);
         const engine::Vector2Int c = CanvasAt({640.0f, 360.0f});
