@@ -253,6 +253,32 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     StepFrames(1);
 }
 
+TEST_F(StickersTest, AScaledStickerIsBakedAtItsScaleAroundWhereItStands) {
+    Painter& p = Open();
+    // The width of the layer's changes a bake makes, in canvas pixels.
+    auto bakedWidth = [&](float scale) {
+        StickerItem* si = Place();
+        if (si == nullptr) return 0;
+        si->transform().SetLocalScale({scale, scale, 1.0f});
+        const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+        EXPECT_TRUE(p.BakeStickers(false));
+        const auto after = p.currentTex->pixels();
+        int x0 = p.xSize, x1 = -1;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            const int x = static_cast<int>(i % static_cast<std::size_t>(p.xSize));
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+        EXPECT_NEAR((x0 + x1) / 2.0f, p.xSize / 2.0f, 3.0f) << "centred where it stood";
+        StepFrames(1);
+        return x1 - x0 + 1;
+    };
+    const int one = bakedWidth(1.0f);
+    const int two = bakedWidth(2.0f);
+    EXPECT_GT(one, 50);
+    EXPECT_NEAR(two, 2 * one, 0.1 * one);
+}
+
 TEST_F(StickersTest, APanelWithoutTemplatesKeepsItsOneThumbnailAndPlacingFromItDoesNothing) {
     Open();
     auto* panelGo = engine::GameObject::Create("Sticker_Panel_Test");
