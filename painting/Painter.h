@@ -273,7 +273,9 @@ public:
     /// scene as it is (the child can try again) and returns false.
     bool BakeStickers(bool save);
     /// Stamps every placed sticker not baked before into `currentTex` (fill with Add in its colour,
-    /// overlay with Multiply), then removes their images; returns how many.
+    /// overlay with Multiply, both enlarged by the sticker's scale where they stand on screen), then
+    /// removes their images and objects, but for a sticker already being faded away (`destroying`),
+    /// whose object its fade removes; returns how many.
     int StampStickers();
     bool HasStickersToStamp() const;
     /// The layer as the PNG file the gallery keeps (8-bit RGBA, `xSize` x 512); empty without a layer.

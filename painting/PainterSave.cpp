@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/textures/image.h"
+#include "engine/ui/ui.h"
 
 #include "audio/AudioController.h"
 #include "framework/scenes/SceneLoader.h"
@@ -26,6 +27,25 @@ namespace {
 
 [[maybe_unused]] const int kResetPerRun =
     engine::World::WorldCreated().Add("PictureStore", [] { PictureStore::current = nullptr; });
+
+// Re-parents `image` under `parent` keeping its place on screen: anchored at the parent's lower-left
+// corner by its own lower-left corner, at its own size times `scale`.
+void MoveUnderParent(engine::Image& image, engine::Transform& parent, float scale) {
+    engine::RectTransform& rt = image.rectTransform();
+    const engine::Rect own = rt.rect();
+    engine::Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    rt.SetParent(&parent, true);
+    const engine::Vector3 corner = parent.InverseTransformPoint(corners[0]);
+    engine::Vector2 origin{0.0f, 0.0f};
+    if (const engine::RectTransform* pr = parent.gameObject().rectTransform()) origin = {pr->rect().x, pr->rect().y};
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({0.0f, 0.0f});
+    rt.SetPivot({0.0f, 0.0f});
+    rt.SetSizeDelta({own.width, own.height});
+    rt.SetLocalScale({scale, scale, 1.0f});
+    rt.SetAnchoredPosition({corner.x - origin.x, corner.y - origin.y});
+}
 
 }  // namespace
 
@@ -55,15 +75,23 @@ int Painter::StampStickers() {
     if (stickers.empty()) return 0;
     std::shared_ptr<engine::Texture2D> tex = currentTex;
     for (const engine::Ref<StickerItem>& si : stickers) {
-        tex = AddTexture(*si->fillImage, tex, MergeMode::Add, 1.0f, false, true, si->fillImage->color());
+        // The images move under the sticker parent where they stand on screen, their corner as their
+        // anchored position, so the merge finds them where the child put the sticker.
+        const float size = si->transform().localScale().x;
+        MoveUnderParent(*si->fillImage, *parent, size);
+        if (si->overlayImage) MoveUnderParent(*si->overlayImage, *parent, size);
+        tex = AddTexture(*si->fillImage, tex, MergeMode::Add, size, false, true, si->fillImage->color());
         if (si->overlayImage)
-            tex = AddTexture(*si->overlayImage, tex, MergeMode::Multiply, 1.0f, false, false, engine::Color::white());
+            tex = AddTexture(*si->overlayImage, tex, MergeMode::Multiply, size, false, false, engine::Color::white());
         si->baked = true;
-        engine::Object::Destroy(si->fillImage.get());
-        if (si->overlayImage) engine::Object::Destroy(si->overlayImage.get());
+        engine::Object::Destroy(&si->fillImage->gameObject());
+        if (si->overlayImage) engine::Object::Destroy(&si->overlayImage->gameObject());
         si->fillImage = {};
         si->overlayImage = {};
         si->StickerMainImage = {};
+        // A sticker is now part of the picture: its object goes too, so none is left without its
+        // images. The one the sticker controller is fading away stays for its fade.
+        if (!si->destroying) engine::Object::Destroy(&si->gameObject());
     }
     currentTex->Apply();
     return static_cast<int>(stickers.size());

@@ -8,6 +8,8 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/Painter.h"
@@ -21,12 +23,53 @@ namespace {
 [[maybe_unused]] const int kResetPerRun =
     engine::World::WorldCreated().Add("StickerController", [] { StickerController::instance = {}; });
 
+// The pointer's world point through the main camera (the world-space panels and their buttons).
 engine::Vector2 PointerWorld() {
     const engine::Vector3 pointer = engine::Input::mousePosition();
     engine::Camera* cam = engine::Camera::main();
     if (cam == nullptr) return {pointer.x, pointer.y};
     const engine::Vector3 p = cam->ScreenToWorldPoint(pointer);
     return {p.x, p.y};
+}
+
+// The pointer in the placed stickers' space (the canvas plane "Contour" lies in).
+engine::Vector2 PointerStickerSpace() {
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    const engine::Vector3 p = StickerItem::ScreenToStickerSpace({pointer.x, pointer.y});
+    return {p.x, p.y};
+}
+
+bool OnUiObject(const engine::Collider2D& c) { return c.gameObject().rectTransform() != nullptr; }
+
+// Every collider under the pointer: those of plain world objects (the sliding panels and their
+// buttons) at its camera world point, then those of UI objects (the placed stickers and their delete
+// buttons) at its point on the canvas; under an overlay canvas the two spaces differ.
+std::vector<engine::Collider2D*> CollidersUnderPointer() {
+    std::vector<engine::Collider2D*> hits;
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerWorld())) {
+        if (c != nullptr && !OnUiObject(*c)) hits.push_back(c);
+    }
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerStickerSpace())) {
+        if (c != nullptr && OnUiObject(*c)) hits.push_back(c);
+    }
+    return hits;
+}
+
+// Whether the pointer is over a colour button. The painting scenes' colour buttons are UI buttons on
+// the canvas without colliders of their own: their rectangles count as their colliders.
+bool ColourButtonUnderPointer() {
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    for (ColorItem* ci : engine::Object::FindObjectsOfType<ColorItem>()) {
+        const engine::RectTransform* rect = ci->gameObject().rectTransform();
+        if (rect == nullptr) continue;
+        const auto* canvas = ci->GetComponentInParent<engine::Canvas>(true);
+        const engine::Camera* cam = nullptr;  // screen-space canvases are laid out in screen pixels
+        if (canvas != nullptr && canvas->rootCanvas()->renderMode() == engine::RenderMode::WorldSpace)
+            cam = canvas->rootCanvas()->worldCamera() != nullptr ? canvas->rootCanvas()->worldCamera()
+                                                                 : engine::Camera::main();
+        if (engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, {pointer.x, pointer.y}, cam)) return true;
+    }
+    return false;
 }
 
 bool NameHasButton(const engine::Collider2D& c) { return c.gameObject().name().find("Button") != std::string::npos; }
@@ -94,7 +137,7 @@ void StickerController::Update() {
         clickPos = PointerWorld();
         bool buttonHit = false, colorHit = false;
         engine::Ref<StickerItem> candidate;
-        for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(clickPos)) {
+        for (engine::Collider2D* c : CollidersUnderPointer()) {
             if (c == nullptr) continue;
             if (NameHasButton(*c)) {
                 buttonHit = true;
@@ -110,6 +153,7 @@ void StickerController::Update() {
             }
             if (c->GetComponent<ColorItem>() != nullptr) colorHit = true;
         }
+        if (!colorHit) colorHit = ColourButtonUnderPointer();
         if (!buttonHit && candidate) {
             if (candidate->currentStickerState == StickerItem::StickerState::onSceneIdle && !candidate->destroying)
                 SelectSticker(candidate.get());
@@ -131,23 +175,22 @@ void StickerController::Update() {
             currentStickerControllerState == StickerControllerState::editNow && currentActiveStickerItem &&
             !currentActiveStickerItem->destroying) {
             currentStickerControllerState = StickerControllerState::dragNow;
-            currentActiveStickerItem->SetTargetPosition(p);
+            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
             currentActiveStickerItem->SetStickerState(StickerItem::StickerState::onSceneDragNow);
         }
     }
 
     // 4. The drag follows the finger until it reaches a button.
     if (currentStickerControllerState == StickerControllerState::dragNow && currentActiveStickerItem) {
-        const engine::Vector2 p = PointerWorld();
         bool overButton = false;
-        for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(p)) {
+        for (engine::Collider2D* c : CollidersUnderPointer()) {
             if (c != nullptr && NameHasButton(*c)) overButton = true;
         }
         if (overButton) {
             CancelDrag();
         } else {
             timeToDestroy = kBakeDelay;
-            currentActiveStickerItem->SetTargetPosition(p);
+            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
         }
     }
 

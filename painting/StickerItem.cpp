@@ -10,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/textures/texture_assets.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/StickerController.h"
@@ -71,11 +73,37 @@ engine::Color FieldColor(const engine::Json* fields) {
 
 }  // namespace
 
-void StickerItem::Awake() {
+engine::Transform* StickerItem::FindContour() {
     if (!Contour) {
         if (engine::GameObject* contour = engine::GameObject::Find("Contour"))
             Contour = engine::Ref<engine::Transform>(&contour->transform());
     }
+    return Contour.get();
+}
+
+engine::Vector3 StickerItem::ScreenToStickerSpace(engine::Vector2 screen) {
+    engine::Camera* main = engine::Camera::main();
+    engine::Transform* contour = FindContour();
+    engine::RectTransform* rect = contour != nullptr ? contour->gameObject().rectTransform() : nullptr;
+    const auto* canvas = rect != nullptr ? rect->gameObject().GetComponentInParent<engine::Canvas>(true) : nullptr;
+    if (canvas != nullptr) {
+        const engine::Canvas* root = canvas->rootCanvas();
+        const engine::Camera* cam = nullptr;  // screen-space canvases are laid out in screen pixels
+        if (root->renderMode() == engine::RenderMode::WorldSpace)
+            cam = root->worldCamera() != nullptr ? root->worldCamera() : main;
+        engine::Vector3 world;
+        if (engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screen, cam, world)) return world;
+    }
+    if (main == nullptr) return {screen.x, screen.y, 0.0f};
+    return main->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+}
+
+void StickerItem::Awake() {
+    FindContour();
+    FindParts();
+}
+
+void StickerItem::FindParts() {
     if (engine::Transform* frame = FindDescendant(transform(), "StickerFrame"))
         animStickerFrame = engine::Ref<engine::Animator>(frame->gameObject().GetComponent<engine::Animator>());
     if (engine::Transform* del = FindDescendant(transform(), "DeleteCurrentSticker")) {
@@ -124,16 +152,11 @@ void StickerItem::SelectSticker() {
         engine::Debug::LogWarning("StickerItem: \"" + gameObject().name() + "\" stands for no sticker template");
         return;
     }
-    if (!Contour) {
-        if (engine::GameObject* contour = engine::GameObject::Find("Contour"))
-            Contour = engine::Ref<engine::Transform>(&contour->transform());
-    }
-    engine::GameObject* copy = engine::Object::Instantiate(*srcGo, Contour.get());
+    engine::GameObject* copy = engine::Object::Instantiate(*srcGo, FindContour());
     if (copy == nullptr) return;
     copy->SetName(srcGo->name());
-    engine::Vector3 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
-                           static_cast<float>(engine::Screen::height()) * 0.5f, 0.0f};
-    if (engine::Camera* cam = engine::Camera::main()) centre = cam->ScreenToWorldPoint(centre);
+    const engine::Vector3 centre = ScreenToStickerSpace(
+        {static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * 0.5f});
     copy->transform().SetPosition({centre.x, centre.y, 0.0f});
     auto* si = copy->GetComponent<StickerItem>();
     if (si == nullptr) {
@@ -141,8 +164,7 @@ void StickerItem::SelectSticker() {
         return;
     }
     bool editable = false;
-    if (const engine::Json* fields = nullptr; srcGo->data().contains("components")) {
-        (void)fields;
+    if (srcGo->data().contains("components") && srcGo->data()["components"].is_array()) {
         for (const engine::Json& component : srcGo->data()["components"]) {
             if (component.is_object() && component.value("type", "") == "StickerItem" && component.contains("fields") &&
                 component["fields"].is_object())
@@ -186,6 +208,8 @@ void StickerItem::SetStickerState(StickerState _ss) {
 void StickerItem::RecieveParams_Panel(std::shared_ptr<const engine::Template> _srcGo) {
     srcGo = std::move(_srcGo);
     if (!srcGo) return;
+    // The panel may bind its model thumbnail before the thumbnail's own set-up has run.
+    if (!StickerMainImage_panel && !StickerItemIMG_BG) FindParts();
     const engine::Json* main = ImageFields(FindNode(srcGo->data(), "StickerMainImage"));
     const engine::Json* bg = ImageFields(FindNode(srcGo->data(), "StickerMainImage_BG"));
     if (StickerMainImage_panel) {

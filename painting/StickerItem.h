@@ -38,7 +38,7 @@ public:
     StickerState currentStickerState = StickerState::onPanel;
     /// The delete button child, shown while the sticker is edited.
     engine::Ref<engine::GameObject> DeleteCurrentSticker;
-    /// Where a dragged sticker moves to (world units).
+    /// Where a dragged sticker moves to (in the stickers' space, see `ScreenToStickerSpace`).
     engine::Vector2 targetMoveTo{};
     /// The thumbnail's picture and overlay renderers.
     engine::Ref<engine::SpriteRenderer> StickerMainImage_panel;
@@ -52,9 +52,20 @@ public:
     /// Binds a thumbnail to a template and shows the template's pictures on it.
     void RecieveParams_Panel(std::shared_ptr<const engine::Template> _srcGo);
 
+    /// The point over screen point `screen` in the space placed stickers live in: the plane of
+    /// "Contour" (screen pixels under a screen-space canvas, through the canvas's camera under a
+    /// world-space one), or the main camera's world point without "Contour".
+    static engine::Vector3 ScreenToStickerSpace(engine::Vector2 screen);
+    /// Finds "Contour" by name when the static reference is empty; the reference, or null.
+    static engine::Transform* FindContour();
+
     static void Register(engine::TypeRegistry& registry);
 
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    /// Finds the frame, delete button and images among the descendants (hiding the delete button).
+    void FindParts();
 };

@@ -12,6 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/ui.h"
 
 #include "painting/ColorItem.h"
 #include "painting/PaintStickerPanel.h"
@@ -19,6 +21,7 @@
 #include "painting/StickerController.h"
 #include "painting/StickerItem.h"
 #include "tests/painting/painter_fixture.h"
+#include "uikit/ScrollBase.h"
 
 namespace zp_tests {
 namespace {
@@ -29,6 +32,12 @@ using engine::TouchEvent;
 using engine::Vector2;
 using State = StickerItem::StickerState;
 using CState = StickerController::StickerControllerState;
+
+// Placed stickers live on the painting scenes' overlay canvas, whose world units are screen pixels.
+Vector2 ScreenOf(const engine::Transform& t) {
+    return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t.position());
+}
+Vector2 ScreenOf(const StickerItem& si) { return ScreenOf(si.transform()); }
 
 engine::Json Node(const std::string& name, engine::Json components, engine::Json children = engine::Json::array()) {
     return {{"name", name},
@@ -42,9 +51,9 @@ std::shared_ptr<const engine::Template> StickerTemplate(bool editable) {
     engine::Json root =
         Node("TestSticker",
              {{{"type", "StickerItem"}, {"fields", {{"isColorEditable", editable}}}},
-              {{"type", "BoxCollider2D"}, {"fields", {{"size", {1.5, 1.5}}}}}},
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {110.0, 110.0}}}}}},
              {Node("StickerFrame", engine::Json::array()),
-              Node("DeleteCurrentSticker", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {0.4, 0.4}}}}}}),
+              Node("DeleteCurrentSticker", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {30.0, 30.0}}}}}}),
               Node("StickerMainImage", {image}), Node("StickerMainImage_BG", engine::Json::array())});
     return engine::Template::FromJson(root, "TestSticker");
 }
@@ -65,10 +74,6 @@ protected:
         StepFrames(1);
         return p;
     }
-    static Vector2 ScreenOf(const StickerItem& si) {
-        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(si.transform().position());
-        return {s.x, s.y};
-    }
     StickerItem* Place() {
         thumbnail->SelectSticker();
         StepFrames(1);
@@ -80,12 +85,14 @@ protected:
         Input::InjectTouch(1, TouchEvent::Up, at);
         StepFrames(1);
     }
-    // A screen point with no collider under it.
+    // A screen point with no collider under it, neither in the world nor on the canvas.
     static Vector2 EmptySpot() {
         for (float y = 20; y < 720; y += 40) {
             for (float x = 20; x < 1280; x += 40) {
                 const engine::Vector3 w = engine::Camera::main()->ScreenToWorldPoint({x, y, 0});
-                if (engine::Physics2D::OverlapPointAll({w.x, w.y}).empty()) return {x, y};
+                if (engine::Physics2D::OverlapPointAll({w.x, w.y}).empty() &&
+                    engine::Physics2D::OverlapPointAll({x, y}).empty())
+                    return {x, y};
             }
         }
         ADD_FAILURE() << "no empty spot";
@@ -205,10 +212,8 @@ TEST_F(StickersTest, TheDeleteButtonFadesTheStickerAwayAndAPressElsewhereDeselec
     EXPECT_EQ(si->currentStickerState, State::onSceneEditNow) << "a press on an idle sticker selects it";
 
     // Only the delete button: moved off the sticker's own box.
-    si->DeleteCurrentSticker->transform().SetPosition(si->transform().position() + engine::Vector3(3.0f, 0, 0));
-    const engine::Vector3 d =
-        engine::Camera::main()->WorldToScreenPoint(si->DeleteCurrentSticker->transform().position());
-    Tap({d.x, d.y});
+    si->DeleteCurrentSticker->transform().SetPosition(si->transform().position() + engine::Vector3(200.0f, 0, 0));
+    Tap(ScreenOf(si->DeleteCurrentSticker->transform()));
     EXPECT_FALSE(StickerController::instance->timer);
     StepSeconds(2.5);
     EXPECT_FALSE(ref) << "the deleted sticker is gone";
@@ -220,15 +225,17 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     StickerItem* b = Place();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    b->transform().SetPosition(b->transform().position() + engine::Vector3(1.0f, 0, 0));
+    b->transform().SetPosition(b->transform().position() + engine::Vector3(60.0f, 0, 0));
     engine::Ref<StickerItem> ra(a), rb(b);
     const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
     const int steps = p.steps;
     StepSeconds(4.5);
     EXPECT_FALSE(a->baked);
     StepSeconds(1.0);
-    EXPECT_TRUE(a->baked);
-    EXPECT_TRUE(b->baked);
+    EXPECT_FALSE(ra) << "the other is in the picture now: no sticker is left without its images";
+    ASSERT_TRUE(rb) << "the edited one fades first";
+    EXPECT_TRUE(rb->baked);
+    EXPECT_TRUE(rb->destroying);
     EXPECT_EQ(p.steps, steps + 1) << "one undo step";
     int changed = 0;
     const auto after = p.currentTex->pixels();
@@ -236,7 +243,6 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     EXPECT_GT(changed, 100) << "the stickers are in the layer";
     StepSeconds(2.5);
     EXPECT_FALSE(rb) << "the edited sticker fades and goes";
-    EXPECT_TRUE(ra) << "the other stays without its images";
 
     // A later bake and a colour press touch nothing baked or destroyed.
     const auto baked = std::vector<engine::Color32>(after.begin(), after.end());
@@ -245,6 +251,32 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     p.tool = Tool::Sticker;
     if (auto* ci = engine::Object::FindObjectOfType<ColorItem>()) ci->Select(true, false);
     StepFrames(1);
+}
+
+TEST_F(StickersTest, AScaledStickerIsBakedAtItsScaleAroundWhereItStands) {
+    Painter& p = Open();
+    // The width of the layer's changes a bake makes, in canvas pixels.
+    auto bakedWidth = [&](float scale) {
+        StickerItem* si = Place();
+        if (si == nullptr) return 0;
+        si->transform().SetLocalScale({scale, scale, 1.0f});
+        const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+        EXPECT_TRUE(p.BakeStickers(false));
+        const auto after = p.currentTex->pixels();
+        int x0 = p.xSize, x1 = -1;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            const int x = static_cast<int>(i % static_cast<std::size_t>(p.xSize));
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+        EXPECT_NEAR((x0 + x1) / 2.0f, p.xSize / 2.0f, 3.0f) << "centred where it stood";
+        StepFrames(1);
+        return x1 - x0 + 1;
+    };
+    const int one = bakedWidth(1.0f);
+    const int two = bakedWidth(2.0f);
+    EXPECT_GT(one, 50);
+    EXPECT_NEAR(two, 2 * one, 0.1 * one);
 }
 
 TEST_F(StickersTest, APanelWithoutTemplatesKeepsItsOneThumbnailAndPlacingFromItDoesNothing) {
@@ -289,12 +321,122 @@ TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeeps
     EXPECT_EQ(p.steps, steps + 1);
     const auto stamped = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
     EXPECT_NE(stamped, before) << "the sticker is in the layer, not lost";
+    engine::Ref<StickerItem> placed(si);
+    StepFrames(1);
+    EXPECT_FALSE(placed) << "and its imageless object is gone";
     EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds and stamps nothing again";
     EXPECT_EQ(p.steps, steps + 1);
     EXPECT_EQ(store.calls, 2);
     EXPECT_FALSE(store.saved.empty());
     PictureStore::current = nullptr;
 }
+
+// The painting scenes' own sticker panels, filled from the generated templates.
+class SceneStickerPanelsTest : public PainterSceneTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        PainterSceneTest::SetUp();
+        engine::EnableRendering(tw(), 1280, 720);
+    }
+    // The canvas pixel under a screen point (the inverse of `Over`).
+    static engine::Vector2Int CanvasAt(Vector2 screen) {
+        return {static_cast<int>((screen.x - 160.0f) * 853.0f / 960.0f), static_cast<int>((screen.y - 72.0f) / 1.125f)};
+    }
+    static std::vector<engine::Color32> Pixels(const Painter& p) {
+        return std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    }
+};
+
+TEST_P(SceneStickerPanelsTest, BothListsHoldEightStickersThatLayOutPlaceAndBakeWhereTheyStand) {
+    Painter& p = Load(GetParam());
+    // The game's service object carries the UI event system; here the test makes one.
+    auto* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>()->SetForceModuleActive(true);
+    ASSERT_NE(StickerController::instance.get(), nullptr) << "the scene has its sticker controller";
+    auto* red = engine::Object::FindObjectOfType<ColorItem>();
+    ASSERT_NE(red, nullptr);
+    for (const char* name : {"Sticker_Panel_Items_White", "Sticker_Panel_Items_Colorful"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* panelGo = engine::GameObject::Find(std::string("Panels/") + name);
+        ASSERT_NE(panelGo, nullptr);
+        auto* panel = panelGo->GetComponent<PaintStickerPanel>();
+        auto* list = panelGo->GetComponent<ScrollBase>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(panel->list_PaintStickerPanelItem.size(), 8u);
+
+        list->InitItems();
+        ASSERT_EQ(list->list_items.size(), panel->list_PaintStickerPanelItem.size()) << "every thumbnail scrolls";
+        EXPECT_TRUE(list->scrollAllowedNow());
+        const float x0 = list->list_items[0]->transform().position().x;
+        for (std::size_t i = 0; i < list->list_items.size(); ++i) {
+            EXPECT_NEAR(list->list_items[i]->transform().position().x, x0 + list->distanceBetween * i, 1e-3f);
+            const StickerItem* thumb = panel->list_PaintStickerPanelItem[i].get();
+            ASSERT_NE(thumb, nullptr);
+            EXPECT_EQ(thumb->currentStickerState, State::onPanel);
+            EXPECT_TRUE(thumb->srcGo) << "bound to a template";
+            ASSERT_TRUE(thumb->StickerMainImage_panel);
+            EXPECT_TRUE(thumb->StickerMainImage_panel->sprite) << "shows the template's picture";
+            ASSERT_TRUE(thumb->StickerItemIMG_BG);
+            EXPECT_TRUE(thumb->StickerItemIMG_BG->sprite) << "and its outline";
+            EXPECT_NE(thumb->GetComponent<engine::BoxCollider2D>(), nullptr);
+        }
+
+        // A sticker from the list: placed at the screen centre, tinted when it may be, baked there.
+        StickerItem* thumb = panel->list_PaintStickerPanelItem[0].get();
+        const bool editable = std::string(name).find("White") != std::string::npos;
+        thumb->SelectSticker();
+        StepFrames(1);
+        StickerItem* si = StickerController::instance->currentActiveStickerItem.get();
+        ASSERT_NE(si, nullptr);
+        EXPECT_NE(si, thumb);
+        EXPECT_EQ(si->isColorEditable, editable);
+        ASSERT_TRUE(si->DeleteCurrentSticker);
+        EXPECT_TRUE(si->DeleteCurrentSticker->activeSelf());
+        const Vector2 at = ScreenOf(*si);
+        EXPECT_NEAR(at.x, 640.0f, 1.0f);
+        EXPECT_NEAR(at.y, 360.0f, 1.0f);
+        // A tap on a colour button (a UI button without a collider) keeps the sticker edited.
+        p.tool = Tool::Sticker;
+        engine::Vector3 corners[4];
+        red->gameObject().rectTransform()->GetWorldCorners(corners);
+        const Vector2 button{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        Input::InjectTouch(3, TouchEvent::Down, button);
+        StepFrames(1);
+        Input::InjectTouch(3, TouchEvent::Up, button);
+        StepFrames(2);
+        EXPECT_EQ(si->currentStickerState, State::onSceneEditNow);
+        EXPECT_EQ(si->StickerMainImage->color() == red->col, editable);
+
+        const auto before = Pixels(p);
+        const int steps = p.steps;
+        engine::Ref<StickerItem> placed(si);
+        StepSeconds(5.5);
+        ASSERT_TRUE(placed);
+        EXPECT_TRUE(placed->baked);
+        EXPECT_EQ(p.steps, steps + 1) << "one undo step";
+        const auto after = Pixels(p);
+        const engine::Vector2Int c = CanvasAt({640.0f, 360.0f});
+        int near = 0, far = 0;
+        for (int y = 0; y < p.currentTex->height(); ++y) {
+            for (int x = 0; x < p.currentTex->width(); ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * p.currentTex->width() + x;
+                if (before[i] == after[i]) continue;
+                (std::abs(x - c.x) < 80 && std::abs(y - c.y) < 80 ? near : far) += 1;
+            }
+        }
+        EXPECT_GT(near, 2000) << "the sticker is in the layer where it stood";
+        EXPECT_EQ(far, 0) << "and nowhere else";
+        if (editable) {
+            const engine::Color32 mid = At(p, c.x, c.y);
+            EXPECT_GT(mid.r, mid.g + 60) << "in the chosen colour";
+        }
+        StepSeconds(2.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneStickerPanelsTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
 
 }  // namespace
 }  // namespace zp_tests

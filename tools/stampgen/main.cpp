@@ -1,7 +1,7 @@
-// Draws the stamp sets of the content pack and the pictures of the paint panels: for each picture a
-// PNG (flat fills inside dark anti-aliased outlines on a transparent background) and, for the stamp
-// sets, the template that shows it as a UI image. Everything is drawn with the painting code's own
-// line primitive and border fill.
+// Draws the stamp and sticker sets of the content pack and the pictures of the paint panels: for each
+// picture a PNG (flat fills inside dark anti-aliased outlines on a transparent background) and, for the
+// sets, the template that shows it as a UI image (a sticker also gets its outline as a second PNG). Everything is drawn
+// with the painting code's own line primitive and border fill.
 //
 // Usage: zp_stampgen <content folder>. Running it again writes the same bytes (no randomness beyond
 // fixed seeds).
@@ -124,6 +124,12 @@ public:
             if (c.r == 0 && c.g == 0 && c.b == 0 && c.a != 0) c = Color32(kBlack.r, kBlack.g, kBlack.b, c.a);
         }
         return colours.colors;
+    }
+    /// The outline alone, in the ink colour, on a transparent background.
+    std::vector<Color32> OutlinePixels() const {
+        std::vector<Color32> px = outline_.pixels;
+        for (Color32& c : px) c = c.a != 0 ? Color32(kBlack.r, kBlack.g, kBlack.b, c.a) : Color32(255, 255, 255, 0);
+        return px;
     }
 
 private:
@@ -562,6 +568,258 @@ std::vector<Item> Sparks() {
     return items;
 }
 
+// ---- Stickers: each a fill picture (tinted with the chosen colour when the sticker allows it) and
+// its outline laid over it. ----
+
+void HeartShape(Picture& p, Vector2 c, float k) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i < 60; ++i) {
+        const float t = 2.0f * kPi * i / 60.0f;
+        const float x = 16 * std::pow(std::sin(t), 3.0f);
+        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        pts.push_back({c.x + x * k, c.y + y * k});
+    }
+    p.Poly(pts);
+}
+
+void CarShape(Picture& p) {
+    p.RoundRect(10, 36, 108, 34, 10);
+    p.Poly({{32, 70}, {44, 98}, {88, 98}, {100, 70}});
+    p.Line({66, 70}, {66, 98});
+    p.Circle({36, 36}, 14);
+    p.Circle({92, 36}, 14);
+}
+
+void FishShape(Picture& p) {
+    p.Ellipse({56, 64}, 40, 28);
+    p.Poly({{94, 64}, {122, 90}, {122, 38}});
+    p.Circle({36, 72}, 6);
+    p.Arc({70, 64}, 10, 22, -70, 70);
+}
+
+void BalloonShape(Picture& p) {
+    p.Ellipse({64, 78}, 36, 42);
+    p.Poly({{58, 34}, {70, 34}, {64, 40}});
+    p.Arc({64, 28}, 6, 22, 90, 270);
+}
+
+// White stickers: light shapes with details in light grey, recoloured by a tap on a colour.
+std::vector<Item> WhiteStickers() {
+    auto s = [](const char* name, std::function<void(Picture&)> f) { return Item{name, 128, 150.0f, f}; };
+    return {
+        s("Star",
+          [](Picture& p) {
+              p.Star(C(p), 60, 27);
+              p.Star(C(p), 20, 9);
+              p.Fill({64, 110}, kWhite);
+              p.Fill(C(p), kLightGrey);
+          }),
+        s("Heart",
+          [](Picture& p) {
+              HeartShape(p, {64, 68}, 3.5f);
+              p.Ellipse({44, 86}, 9, 6, 30);
+              p.Fill({64, 56}, kWhite);
+              p.Fill({44, 86}, kLightGrey);
+          }),
+        s("CatFace",
+          [](Picture& p) {
+              p.Poly({{24, 74}, {22, 120}, {56, 96}});
+              p.Poly({{104, 74}, {106, 120}, {72, 96}});
+              p.Circle({64, 60}, 44);
+              p.Circle({48, 70}, 7);
+              p.Circle({80, 70}, 7);
+              p.Poly({{58, 54}, {70, 54}, {64, 46}});
+              p.Arc({56, 44}, 8, 6, 180, 360);
+              p.Arc({72, 44}, 8, 6, 180, 360);
+              p.Fill({64, 30}, kWhite);
+              p.Fill({28, 108}, kLightGrey);
+              p.Fill({100, 108}, kLightGrey);
+              p.Fill({48, 70}, kBlack);
+              p.Fill({80, 70}, kBlack);
+              p.Fill({64, 51}, kLightGrey);
+          }),
+        s("Flower",
+          [](Picture& p) {
+              std::vector<Vector2> pts;
+              for (int i = 0; i < 120; ++i) {
+                  const float t = 2.0f * kPi * i / 120.0f;
+                  const float r = 46 + 14 * std::cos(6 * t);
+                  pts.push_back({64 + std::cos(t) * r, 64 + std::sin(t) * r});
+              }
+              p.Poly(pts);
+              p.Circle(C(p), 18);
+              p.Fill({100, 64}, kWhite);
+              p.Fill(C(p), kLightGrey);
+          }),
+        s("Fish",
+          [](Picture& p) {
+              FishShape(p);
+              p.Fill({56, 64}, kWhite);
+              p.Fill({84, 64}, kLightGrey);
+              p.Fill({110, 64}, kLightGrey);
+              p.Fill({36, 72}, kBlack);
+          }),
+        s("Car",
+          [](Picture& p) {
+              CarShape(p);
+              p.Fill({64, 52}, kWhite);
+              p.Fill({54, 84}, kLightGrey);
+              p.Fill({78, 84}, kLightGrey);
+              p.Fill({36, 36}, kGrey);
+              p.Fill({92, 36}, kGrey);
+          }),
+        s("Balloon",
+          [](Picture& p) {
+              BalloonShape(p);
+              p.Ellipse({50, 94}, 8, 12, -20);
+              p.Fill({64, 66}, kWhite);
+              p.Fill({64, 36}, kWhite);
+              p.Fill({50, 94}, kLightGrey);
+          }),
+        s("Sun",
+          [](Picture& p) {
+              p.Circle(C(p), 32);
+              for (int i = 0; i < 8; ++i) {
+                  const float t = i * kPi / 4 + kPi / 8;
+                  const Vector2 d{std::cos(t), std::sin(t)}, n{-d.y, d.x};
+                  p.Poly({{64 + d.x * 38 + n.x * 10, 64 + d.y * 38 + n.y * 10},
+                          {64 + d.x * 62, 64 + d.y * 62},
+                          {64 + d.x * 38 - n.x * 10, 64 + d.y * 38 - n.y * 10}});
+                  p.Fill({64 + d.x * 46, 64 + d.y * 46}, kLightGrey);
+              }
+              p.Circle({52, 72}, 5);
+              p.Circle({76, 72}, 5);
+              p.Arc({64, 60}, 16, 12, 200, 340);
+              p.Fill({64, 44}, kWhite);
+              p.Fill({52, 72}, kBlack);
+              p.Fill({76, 72}, kBlack);
+          }),
+        s("House",
+          [](Picture& p) {
+              p.RoundRect(22, 10, 84, 66, 6);
+              p.Poly({{12, 70}, {64, 118}, {116, 70}});
+              p.RoundRect(52, 10, 24, 40, 4);
+              p.RoundRect(30, 44, 16, 16, 3);
+              p.RoundRect(82, 44, 16, 16, 3);
+              p.Fill({36, 30}, kWhite);
+              p.Fill({64, 96}, kLightGrey);
+              p.Fill({64, 30}, kGrey);
+              p.Fill({38, 52}, kLightGrey);
+              p.Fill({90, 52}, kLightGrey);
+          }),
+    };
+}
+
+// Colourful stickers: finished pictures in the crayon colours, not recoloured.
+std::vector<Item> ColorfulStickers() {
+    auto s = [](const char* name, std::function<void(Picture&)> f) { return Item{name, 128, 150.0f, f}; };
+    return {
+        s("Ladybug",
+          [](Picture& p) {
+              p.Circle({64, 100}, 18);
+              p.Ellipse({64, 56}, 44, 40);
+              p.Line({64, 96}, {64, 16});
+              for (const Vector2 d : {Vector2{42, 68}, Vector2{86, 68}, Vector2{44, 40}, Vector2{84, 40}}) {
+                  p.Circle(d, 8);
+                  p.Fill(d, kBlack);
+              }
+              p.Fill({64, 110}, kNavy);
+              p.Fill({36, 54}, kRed);
+              p.Fill({92, 54}, kRed);
+          }),
+        s("Rainbow",
+          [](Picture& p) {
+              const Color32 bands[4] = {kRed, kYellow, kGreen, kBlue};
+              for (int i = 0; i <= 4; ++i) p.Arc({64, 30}, 58.0f - i * 10, 58.0f - i * 10, 0, 180);
+              p.Line({6, 30}, {46, 30});
+              p.Line({82, 30}, {122, 30});
+              for (int i = 0; i < 4; ++i) p.Fill({64, 30 + 53.0f - i * 10}, bands[i]);
+              p.Blob({24, 26}, 16, 21u, 0.1f);
+              p.Blob({104, 26}, 16, 22u, 0.1f);
+              p.Fill({24, 22}, kWhite);
+              p.Fill({104, 22}, kWhite);
+          }),
+        s("Rocket",
+          [](Picture& p) {
+              p.Poly({{64, 122}, {86, 90}, {86, 34}, {42, 34}, {42, 90}});
+              p.Line({42, 90}, {86, 90});
+              p.Circle({64, 66}, 11);
+              p.Poly({{42, 58}, {20, 30}, {42, 34}});
+              p.Poly({{86, 58}, {108, 30}, {86, 34}});
+              p.Poly({{50, 34}, {64, 8}, {78, 34}});
+              p.Fill({64, 104}, kRed);
+              p.Fill({50, 50}, kWhite);
+              p.Fill({64, 66}, kSky);
+              p.Fill({32, 36}, kBlue);
+              p.Fill({96, 36}, kBlue);
+              p.Fill({64, 24}, kOrange);
+          }),
+        s("Apple",
+          [](Picture& p) {
+              p.Blob({64, 56}, 44, 31u, 0.06f);
+              p.RoundRect(60, 96, 8, 24, 3);
+              p.Ellipse({86, 108}, 16, 8, 20);
+              p.Ellipse({44, 72}, 7, 11, 20);
+              p.Fill({64, 50}, kRed);
+              p.Fill({64, 110}, kBrown);
+              p.Fill({86, 108}, kGreen);
+              p.Fill({44, 72}, kPink);
+          }),
+        s("Frog",
+          [](Picture& p) {
+              p.Ellipse({64, 52}, 50, 36);
+              p.Circle({40, 92}, 18);
+              p.Circle({88, 92}, 18);
+              p.Circle({40, 94}, 8);
+              p.Circle({88, 94}, 8);
+              p.Arc({64, 54}, 30, 16, 200, 340);
+              p.Fill({64, 30}, kLime);
+              p.Fill({40, 80}, kLime);
+              p.Fill({88, 80}, kLime);
+              p.Fill({40, 94}, kNavy);
+              p.Fill({88, 94}, kNavy);
+          }),
+        s("Balloon",
+          [](Picture& p) {
+              BalloonShape(p);
+              p.Ellipse({50, 94}, 8, 12, -20);
+              p.Fill({64, 66}, kPink);
+              p.Fill({64, 36}, kPink);
+              p.Fill({50, 94}, kWhite);
+          }),
+        s("Fish",
+          [](Picture& p) {
+              FishShape(p);
+              p.Fill({56, 64}, kOrange);
+              p.Fill({84, 64}, kYellow);
+              p.Fill({110, 64}, kYellow);
+              p.Fill({36, 72}, kNavy);
+          }),
+        s("Car",
+          [](Picture& p) {
+              CarShape(p);
+              p.Fill({64, 52}, kRed);
+              p.Fill({54, 84}, kSky);
+              p.Fill({78, 84}, kSky);
+              p.Fill({36, 36}, kNavy);
+              p.Fill({92, 36}, kNavy);
+          }),
+        s("IceCream",
+          [](Picture& p) {
+              p.Poly({{40, 70}, {88, 70}, {64, 6}});
+              p.Line({48, 50}, {78, 62});
+              p.Line({54, 34}, {82, 48});
+              p.Circle({64, 84}, 28);
+              p.Circle({64, 116}, 8);
+              p.Fill({64, 64}, kTan);
+              p.Fill({56, 46}, kTan);
+              p.Fill({64, 30}, kTan);
+              p.Fill({64, 90}, kPink);
+              p.Fill({64, 116}, kRed);
+          }),
+    };
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -659,6 +917,33 @@ bool WritePanelPictures(const std::filesystem::path& content) {
              p.Star(C(p), 14, 5, 4);
              p.Fill(C(p), kWhite);
          }},
+        // The frame around the sticker being edited (faded in and out by its animator).
+        {"StickerFrame", 128,
+         [](Picture& p) {
+             p.RoundRect(4, 4, 120, 120, 18);
+             p.RoundRect(10, 10, 108, 108, 14);
+             p.Fill({7, 64}, kYellow);
+         }},
+        // The delete button of the sticker being edited: a red disc with a white cross.
+        {"StickerDelete", 64,
+         [](Picture& p) {
+             p.Circle(C(p), 28);
+             const float a = 12, w = 4;
+             p.Poly({{32 - a, 32 - a + w},
+                     {32 - a + w, 32 - a},
+                     {32, 32 - w},
+                     {32 + a - w, 32 - a},
+                     {32 + a, 32 - a + w},
+                     {32 + w, 32},
+                     {32 + a, 32 + a - w},
+                     {32 + a - w, 32 + a},
+                     {32, 32 + w},
+                     {32 - a + w, 32 + a},
+                     {32 - a, 32 + a - w},
+                     {32 - w, 32}});
+             p.Fill({32, 10}, kRed);
+             p.Fill(C(p), kWhite);
+         }},
         // The frame of a stamp thumbnail.
         {"StampItem", 128,
          [](Picture& p) {
@@ -748,6 +1033,61 @@ bool WritePanelTemplates(const std::filesystem::path& content) {
            WriteFile(dir / "EraserCursor.json", cursor.dump(2) + "\n");
 }
 
+// A sticker set: for each sticker its fill picture "<name>.png", its outline "<name>_BG.png" and its
+// template: a UI object with the sticker component and a box collider, a selection frame, a delete
+// button and the two images.
+bool WriteStickerSet(const std::filesystem::path& content, const std::string& folder, const std::vector<Item>& items,
+                     bool colorEditable) {
+    const std::filesystem::path dir = content / folder;
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "Images", ec);
+    if (ec) return false;
+    auto rect = [](float w, float h, Vector2 at = {0, 0}, Vector2 anchor = {0.5f, 0.5f}) {
+        return nlohmann::ordered_json{{"anchorMin", {anchor.x, anchor.y}},
+                                      {"anchorMax", {anchor.x, anchor.y}},
+                                      {"pivot", {0.5, 0.5}},
+                                      {"anchoredPosition", {at.x, at.y}},
+                                      {"sizeDelta", {w, h}}};
+    };
+    auto image = [](const std::string& sprite) {
+        return nlohmann::ordered_json{{"type", "Image"}, {"fields", {{"sprite", sprite}, {"raycastTarget", false}}}};
+    };
+    for (const Item& item : items) {
+        Picture p(item.pixels, 1.8f);
+        item.draw(p);
+        const std::string images = folder + "/Images/";
+        if (!WritePng(dir / "Images" / (item.name + ".png"), item.pixels, item.pixels, p.Pixels()) ||
+            !WritePng(dir / "Images" / (item.name + "_BG.png"), item.pixels, item.pixels, p.OutlinePixels()))
+            return false;
+        const float ui = item.ui;
+        nlohmann::ordered_json node = {
+            {"comment", "Generated by tools/stampgen; run scripts/generate-stamps to remake it."},
+            {"name", item.name},
+            {"rectTransform", rect(ui, ui)},
+            {"components",
+             {{{"type", "StickerItem"}, {"fields", {{"isColorEditable", colorEditable}}}},
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {ui, ui}}}}}}},
+            {"children",
+             {{{"name", "StickerFrame"},
+               {"rectTransform", rect(ui + 16, ui + 16)},
+               {"components",
+                {image("PaintPanels/Images/StickerFrame"),
+                 {{"type", "Animator"}, {"fields", {{"controller", "Animators/StickerFrame"}}}}}}},
+              {{"name", "StickerMainImage"},
+               {"rectTransform", rect(ui, ui)},
+               {"components", {image(images + item.name)}}},
+              {{"name", "StickerMainImage_BG"},
+               {"rectTransform", rect(ui, ui)},
+               {"components", {image(images + item.name + "_BG")}}},
+              {{"name", "DeleteCurrentSticker"},
+               {"rectTransform", rect(56, 56, {ui / 2, ui / 2})},
+               {"components",
+                {image("PaintPanels/Images/StickerDelete"),
+                 {{"type", "BoxCollider2D"}, {"fields", {{"size", {56, 56}}}}}}}}}}};
+        if (!WriteFile(dir / (item.name + ".json"), node.dump(2) + "\n")) return false;
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -775,6 +1115,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zp_stampgen: cannot write the set %s\n", set.folder);
             return 1;
         }
+    }
+    if (!WriteStickerSet(content, "Stickers/White", WhiteStickers(), true) ||
+        !WriteStickerSet(content, "Stickers/Colorful", ColorfulStickers(), false)) {
+        std::fprintf(stderr, "zp_stampgen: cannot write the stickers\n");
+        return 1;
     }
     if (!WritePanelPictures(content) || !WritePanelTemplates(content)) {
         std::fprintf(stderr, "zp_stampgen: cannot write the panel pictures\n");

@@ -45,11 +45,12 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PinchZoom'");
         ExpectLog(engine::LogType::Error, "unknown component type 'PanelAlign'");
         ExpectLog(engine::LogType::Error, "unknown component type 'LayersSetter'");
-        for (const char* type :
-             {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
+        for (const char* type : {"ButtonPanel", "ButtonAnimation", "ScrollBase", "ScrollItem", "MainPanelCheckmark",
+                                 "HidePanels", "QuitPanelControll"})
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
-        for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel",
-                                 "PaintStampPanelItem", "EraserController"}) {
+        for (const char* type :
+             {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel", "PaintStampPanelItem",
+              "EraserController", "PaintStickerPanel", "StickerItem", "StickerController"}) {
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters

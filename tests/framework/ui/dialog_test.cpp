@@ -283,11 +283,11 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     ErrorLogs("unknown component type 'PinchZoom'");
     ErrorLogs("unknown component type 'PanelAlign'");  // and the sliding panels
     ErrorLogs("unknown component type 'LayersSetter'");
-    for (const char* type :
-         {"ButtonPanel", "ButtonAnimation", "ScrollBase", "MainPanelCheckmark", "HidePanels", "QuitPanelControll"})
+    for (const char* type : {"ButtonPanel", "ButtonAnimation", "ScrollBase", "ScrollItem", "MainPanelCheckmark",
+                             "HidePanels", "QuitPanelControll"})
         ErrorLogs(std::string("unknown component type '") + type + "'");  // the panels' helpers
     for (const char* type : {"PaintColorPanel", "ColorItem", "PainSizePanel", "PaintStampPanel", "PaintStampPanelItem",
-                             "EraserController"}) {
+                             "EraserController", "PaintStickerPanel", "StickerItem", "StickerController"}) {
         ErrorLogs(std::string("unknown component type '") + type + "'");  // the paint panels
     }
     ErrorLogs("unknown component type 'PlayerController'");  // and the characters
