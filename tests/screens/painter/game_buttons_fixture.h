@@ -97,6 +97,10 @@ protected:
 
     /// Builds the scene; `mode` is the canvas's painting mode. Runs one frame (the starts).
     void Build(PaintMode mode = PaintMode::Clear, bool tutorials = false, bool withTibbo = true) {
+        panels.clear();
+        hands.clear();
+        family.clear();
+        guide = nullptr;
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform().SetPosition({0, 0, -10});

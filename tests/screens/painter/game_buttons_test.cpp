@@ -444,21 +444,23 @@ TEST_F(GameButtonsTest, SetColorCopiesTheColourOrLeavesItToTheStickerTool) {
 TEST_F(GameButtonsTest, TheSceneBoundPanelOperationsShowTheirPanels) {
     Build();
     struct Case {
-        void (GameButtons::*op)();
+        void (*op)(GameButtons&);
         const char* panel;
         bool colourOff;
     };
     auto* red = engine::GameObject::Find("Button_Color_Red")->GetComponent<engine::Button>();
-    for (const Case c : {Case{&GameButtons::ShowColorPicker, "ButtonColorPickerPanel", false},
-                         Case{&GameButtons::ShowSizePicker, "Button_SizePanel", false},
-                         Case{&GameButtons::ShowStampsPanel, "Stamp_Panel_Items", true},
-                         Case{&GameButtons::ShowStickersWhitePanel, "Sticker_Panel_Items_White", true},
-                         Case{&GameButtons::ShowStickersColorPanel, "Sticker_Panel_Items_Colorful", true}}) {
+    const std::vector<Case> cases = {
+        {[](GameButtons& g) { g.ShowColorPicker(); }, "ButtonColorPickerPanel", false},
+        {[](GameButtons& g) { g.ShowSizePicker(); }, "Button_SizePanel", false},
+        {[](GameButtons& g) { g.ShowStampsPanel(); }, "Stamp_Panel_Items", true},
+        {[](GameButtons& g) { g.ShowStickersWhitePanel(); }, "Sticker_Panel_Items_White", true},
+        {[](GameButtons& g) { g.ShowStickersColorPanel(); }, "Sticker_Panel_Items_Colorful", true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
         HideEveryPanel();
         Panel("All_Tools_Panel")->currentPanelState = PanelAlign::PanelState::shownNow;
         red->SetInteractable(true);
-        (buttons->*c.op)();
+        c.op(*buttons);
         EXPECT_TRUE(Shown(c.panel));
         EXPECT_EQ(Panel("All_Tools_Panel")->currentPanelState, PanelAlign::PanelState::hide);
         EXPECT_EQ(red->interactable(), !c.colourOff);
