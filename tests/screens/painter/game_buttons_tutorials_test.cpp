@@ -312,6 +312,19 @@ TEST_F(TutorialsTest, AfterAReloadTheFirstSkipAgainMarksOnlyItsTutorial) {
     EXPECT_EQ(Key("BucketEraserTutorial"), 1);
 }
 
+TEST_F(TutorialsTest, OfTwoTutorialButtonsUnderOneTapOnlyTheFirstStartsItsTutorial) {
+    Build(PaintMode::Clear, true);
+    Button("Button_Line", {0, -3}, -1.0f);
+    Button("Button_Multipencil", {0, -3}, 0.0f);
+    StepFrames(1);
+    TapAt({0, -3});
+    EXPECT_EQ(buttons->currentTutorialName, "LineTutorial");
+    EXPECT_EQ(painter->tool, Tool::Multipencil) << "both rows act";
+    StepSeconds(4.0);
+    EXPECT_EQ(Key("LineTutorial"), 1);
+    EXPECT_EQ(Key("MultipencilTutorial"), 0) << "left for a later tap";
+}
+
 TEST_F(TutorialsTest, LeavingTheSceneDuringATutorialLeavesItForTheNextVisit) {
     Build(PaintMode::Clear, true);
     Tap("Button_Line");
