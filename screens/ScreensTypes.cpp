@@ -2,8 +2,10 @@
 
 #include "screens/characters/PlayerController.h"
 #include "screens/gallery/GalleryReader.h"
+#include "screens/painter/GameButtons.h"
 
 void RegisterScreensTypes() {
     RegisterCharacterTypes();
     RegisterGalleryTypes();
+    RegisterPainterScreenTypes();
 }

@@ -35,6 +35,7 @@ protected:
     void ExpectCharactersUnknown() {
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");
     }
 
     /// Loads a painting scene and runs its start; the canvas is set up afterwards.

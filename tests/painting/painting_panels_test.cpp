@@ -70,6 +70,7 @@ TEST_P(PaintingPanelsTest, TheSceneHasEveryNamedPanelAndTheyShowAndHide) {
     // The scene's characters are screen components, which this program does not link.
     ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");
     ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
+    ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 

@@ -55,6 +55,7 @@ protected:
         }
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
+        ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");  // the controls
     }
 };
 

@@ -292,6 +292,7 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     }
     ErrorLogs("unknown component type 'PlayerController'");  // and the characters
     ErrorLogs("unknown component type 'RandomAnim'");
+    ErrorLogs("unknown component type 'GameButtons'");  // and the controls
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
