@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ class PlayerController;
 /// @warning Main thread only.
 class GameButtons : public engine::Behaviour {
 public:
+    /// One voice line of a tutorial spoken with the hand pointer over `object`.
+    struct PointedLine {
+        std::string_view object;
+        std::string_view clip;
+    };
     /// The scene's controls (empty when the scene has none).
     static engine::Ref<GameButtons> instance;
 
@@ -181,6 +187,7 @@ private:
     [[nodiscard]] engine::Routine Talk(std::string clip);
     /// A tutorial's opening: the skip buttons in, `isTutorial`, 0.5 s, every voice line stopped.
     [[nodiscard]] engine::Routine Opening();
+    [[nodiscard]] engine::Routine PointAndTalk(std::span<const PointedLine> lines);
     /// A tutorial's end: its key done, `isTutorial` off, the skip buttons out.
     void Closing(const char* key);
     [[nodiscard]] engine::Routine DelayedEnablePaint();

@@ -133,61 +133,47 @@ engine::Routine GameButtons::TalkDelayed(std::vector<std::string> phrases, float
     }
 }
 
+// The pointed lines of the tutorials that show their buttons one after another.
+constexpr GameButtons::PointedLine kPencilLineLines[] = {
+    {"Button_Pencil", "qv-30"}, {"Button_Multipencil", "qv-31"}, {"Button_Line", "qv-32"}};
+constexpr GameButtons::PointedLine kBucketEraserLines[] = {{"Button_Bucket", "qv-40"}, {"Button_Eraser", "qv-41"}};
+constexpr GameButtons::PointedLine kSprayKatanaLines[] = {{"Button_Spray", "qv-44"}, {"Button_Blot", "qv-45"}};
+constexpr GameButtons::PointedLine kStampStickerLines[] = {{"Button_Sticker", "qv-48"}, {"Button_Stamp", "qv-49"}};
+
+// For each line in order: the hand shows over its object while the guide speaks it, then half a
+// second passes and the hand leaves. The next hand comes in the frame the previous one leaves.
+engine::Routine GameButtons::PointAndTalk(std::span<const PointedLine> lines) {
+    for (const PointedLine& line : lines) {
+        Hand(line.object, "Hand");
+        co_await Talk(std::string(line.clip));
+        co_await engine::WaitSeconds(kStepPause);
+        Hand(line.object, "HandOut");
+    }
+}
+
 // ---- Tutorials ---------------------------------------------------------------------------------
 
 engine::Routine GameButtons::PencilLineTutorial() {
     co_await Opening();
-    Hand("Button_Pencil", "Hand");
-    co_await Talk("qv-30");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Pencil", "HandOut");
-    Hand("Button_Multipencil", "Hand");
-    co_await Talk("qv-31");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Multipencil", "HandOut");
-    Hand("Button_Line", "Hand");
-    co_await Talk("qv-32");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Line", "HandOut");
+    co_await PointAndTalk(kPencilLineLines);
     Closing("PencilLineTutorial");
 }
 
 engine::Routine GameButtons::BucketEraserTutorial() {
     co_await Opening();
-    Hand("Button_Bucket", "Hand");
-    co_await Talk("qv-40");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Bucket", "HandOut");
-    Hand("Button_Eraser", "Hand");
-    co_await Talk("qv-41");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Eraser", "HandOut");
+    co_await PointAndTalk(kBucketEraserLines);
     Closing("BucketEraserTutorial");
 }
 
 engine::Routine GameButtons::SprayKatanaTutorial() {
     co_await Opening();
-    Hand("Button_Spray", "Hand");
-    co_await Talk("qv-44");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Spray", "HandOut");
-    Hand("Button_Blot", "Hand");
-    co_await Talk("qv-45");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Blot", "HandOut");
+    co_await PointAndTalk(kSprayKatanaLines);
     Closing("SprayKatanaTutorial");
 }
 
 engine::Routine GameButtons::StampStickerTutorial() {
     co_await Opening();
-    Hand("Button_Sticker", "Hand");
-    co_await Talk("qv-48");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Sticker", "HandOut");
-    Hand("Button_Stamp", "Hand");
-    co_await Talk("qv-49");
-    co_await engine::WaitSeconds(kStepPause);
-    Hand("Button_Stamp", "HandOut");
+    co_await PointAndTalk(kStampStickerLines);
     Closing("StampStickerTutorial");
 }
 
