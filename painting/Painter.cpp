@@ -471,6 +471,8 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Method("Undo", &Painter::Undo)
             .Method("ClearAll", &Painter::ClearAll)
             .Method("GoToMainMenu", &Painter::GoToMainMenu)
+            .Method("BakeStickers", std::function<void(Painter&, const engine::Json&)>(
+                                        [](Painter& p, const engine::Json& arg) { (void)p.BakeStickers(arg == true); }))
             .Method("SetStampImage",
                     std::function<void(Painter&, const engine::Json&)>([](Painter& p, const engine::Json& arg) {
                         if (arg.is_number_integer()) {

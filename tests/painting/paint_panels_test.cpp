@@ -40,7 +40,7 @@ protected:
         engine::EnableRendering(tw(), 1280, 720);
     }
     static ColorItem* Button(const std::string& colour) {
-        engine::GameObject* go = engine::GameObject::Find("Canvas/ColorPanel/Button_Color_" + colour);
+        engine::GameObject* go = engine::GameObject::Find("Canvas/ColorPanel/Colors/Button_Color_" + colour);
         return go != nullptr ? go->GetComponent<ColorItem>() : nullptr;
     }
     static bool Selected(ColorItem* item) { return item->anim && item->anim->GetBool("selected"); }

@@ -33,10 +33,15 @@ using engine::Vector2;
 using State = StickerItem::StickerState;
 using CState = StickerController::StickerControllerState;
 
-// Placed stickers live on the painting scenes' overlay canvas, whose world units are screen pixels.
-Vector2 ScreenOf(const engine::Transform& t) {
-    return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t.position());
+// The screen point of a world point on `on`'s canvas: through the main camera on a world-space canvas
+// (the painting scenes' picture canvas), as it is on a screen-space one (world units are pixels).
+Vector2 ScreenOf(const engine::GameObject& on, engine::Vector3 world) {
+    const engine::Canvas* canvas = engine::Canvas::Find(on);
+    const bool inWorld = canvas != nullptr && canvas->rootCanvas()->renderMode() == engine::RenderMode::WorldSpace;
+    return engine::RectTransformUtility::WorldToScreenPoint(inWorld ? engine::Camera::main() : nullptr, world);
 }
+// Where a placed sticker (or a part of it) is on the screen.
+Vector2 ScreenOf(const engine::Transform& t) { return ScreenOf(t.gameObject(), t.position()); }
 Vector2 ScreenOf(const StickerItem& si) { return ScreenOf(si.transform()); }
 
 engine::Json Node(const std::string& name, engine::Json components, engine::Json children = engine::Json::array()) {
@@ -186,7 +191,7 @@ TEST_F(StickersTest, AColourPressTintsOnlyAnEditableEditedSticker) {
     const Color before = p.col;
     StickerItem* si = Place();
     ASSERT_NE(si, nullptr);
-    auto* red = engine::GameObject::Find("Canvas/ColorPanel/Button_Color_Red");
+    auto* red = engine::GameObject::Find("Canvas/ColorPanel/Colors/Button_Color_Red");
     ColorItem* ci = red != nullptr ? red->GetComponent<ColorItem>() : engine::Object::FindObjectOfType<ColorItem>();
     ASSERT_NE(ci, nullptr);
     ci->Select(true, false);
@@ -401,7 +406,7 @@ TEST_P(SceneStickerPanelsTest, BothListsHoldEightStickersThatLayOutPlaceAndBakeW
         p.tool = Tool::Sticker;
         engine::Vector3 corners[4];
         red->gameObject().rectTransform()->GetWorldCorners(corners);
-        const Vector2 button{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        const Vector2 button = ScreenOf(red->gameObject(), (corners[0] + corners[2]) * 0.5f);
         Input::InjectTouch(3, TouchEvent::Down, button);
         StepFrames(1);
         Input::InjectTouch(3, TouchEvent::Up, button);
