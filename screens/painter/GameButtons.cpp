@@ -285,7 +285,11 @@ void GameButtons::Start() {
     } else {
         engine::Debug::LogWarning("GameButtons: no colour button \"Button_Color_Red\"");
     }
-    if (ButtonAnimation* small = Helpers::Find<ButtonAnimation>("ButtonSmall")) small->ScaleDown(false, false);
+    // The small size button is looked up as "ButtonSmall"; a scene whose size panel names it as the
+    // dispatch table does ("Button_SizeSmall") gets its tick there instead of none at all.
+    ButtonAnimation* small = Helpers::Find<ButtonAnimation>("ButtonSmall");
+    if (small == nullptr) small = Helpers::Find<ButtonAnimation>("Button_SizeSmall");
+    if (small != nullptr) small->ScaleDown(false, false);
     if (Painter* p = ThePainter()) p->SetBrushSize(10.0f);
     for (const char* name : {"Button_Pencil", "Button_Pencil_Line", "Button_Pencil_Line_Other"}) {
         if (ButtonAnimation* b = Helpers::Find<ButtonAnimation>(name)) b->ScaleDown(false, false);
@@ -310,10 +314,18 @@ void GameButtons::OnDisable() {
 void GameButtons::Update() {
     const Pointer pointer = ReadPointer();
     if (!pointer.down && !pointer.up) return;
-    if (isTutorial) return;
+    if (isTutorial) {
+        // A press ignored during a tutorial has no release either, even when the tutorial ends
+        // while the finger is down (the skip button's own click ends it on that release).
+        pressHandled_ = false;
+        return;
+    }
     const engine::Vector2 world = ToWorld(pointer.screen);
-    if (pointer.down) Press(world);
-    if (pointer.up) Release(world);
+    if (pointer.down) {
+        pressHandled_ = true;
+        Press(world);
+    }
+    if (pointer.up && std::exchange(pressHandled_, false)) Release(world);
 }
 
 void GameButtons::Press(engine::Vector2 world) {

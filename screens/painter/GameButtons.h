@@ -172,6 +172,8 @@ protected:
     void Update() override;
 
 private:
+    /// The pointer's current press was handled, so its release is too.
+    bool pressHandled_ = false;
     void Press(engine::Vector2 world);
     void Release(engine::Vector2 world);
     void Tap(engine::Vector2 world);

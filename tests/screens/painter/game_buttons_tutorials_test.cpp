@@ -273,6 +273,23 @@ TEST_F(TutorialsTest, OneSkipMarksOnlyThatTutorialAndStopsItsLineAndHands) {
     EXPECT_EQ(painter->tool, Tool::Bucket) << "the controls answer again";
 }
 
+TEST_F(TutorialsTest, TheFingerThatSkipsATutorialClosesNoPanel) {
+    Build(PaintMode::Clear, true);
+    Tap("Button_Pencil_Line");
+    StepSeconds(1.0);
+    ASSERT_TRUE(buttons->isTutorial);
+    ASSERT_TRUE(Shown("Pencil_Line_Panel"));
+    // The skip button lies far from the last handled press; its click ends the tutorial on the
+    // release, which the controls then see as well.
+    Down({4.5f, -3.5f});
+    skipButton->Press();
+    Up({4.5f, -3.5f});
+    EXPECT_FALSE(buttons->isTutorial);
+    EXPECT_TRUE(Shown("Pencil_Line_Panel")) << "the release of an ignored press is no drag";
+    Tap("Button_Bucket");
+    EXPECT_EQ(painter->tool, Tool::Bucket) << "the next touch is handled again";
+}
+
 TEST_F(TutorialsTest, TwoSkipsInOneVisitMarkEveryTutorialAndHint) {
     Build(PaintMode::Clear, true);
     Tap("Button_Pencil_Line");
