@@ -432,7 +432,7 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Field("fillMakerMode", &Painter::fillMakerMode)
             .Field("image", &Painter::image)
             .Field("AntiAlias", &Painter::AntiAlias)
-            .Field("tool", &Painter::tool)
+            .EnumField("tool", &Painter::tool)
             .Field("borderColor", &Painter::borderColor)
             .Field("col", &Painter::col)
             .Field("col2", &Painter::col2)

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/core/type_registry.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/scenes/template.h"
 #include "engine/textures/texture2d.h"
@@ -50,6 +51,14 @@ enum class Tool : int {
     HalloweenItem = 20,
     Candy = 21,
 };
+ENGINE_ENUM_NAMES(Tool, {Tool::None, "None"}, {Tool::Line, "Line"}, {Tool::Brush, "Brush"}, {Tool::Eraser, "Eraser"},
+                  {Tool::Vector, "Vector"}, {Tool::Bucket, "Bucket"}, {Tool::Stroke, "Stroke"},
+                  {Tool::BrushSimple, "BrushSimple"}, {Tool::Stamp, "Stamp"}, {Tool::Blot, "Blot"},
+                  {Tool::Spray, "Spray"}, {Tool::Fill, "Fill"}, {Tool::Multipencil, "Multipencil"},
+                  {Tool::Sticker, "Sticker"}, {Tool::Pistol, "Pistol"}, {Tool::Gun, "Gun"},
+                  {Tool::MachineGun, "MachineGun"}, {Tool::MagicStick, "MagicStick"}, {Tool::Toy, "Toy"},
+                  {Tool::MedInstrument, "MedInstrument"}, {Tool::HalloweenItem, "HalloweenItem"},
+                  {Tool::Candy, "Candy"});
 
 /// Which painting scene a canvas belongs to.
 enum class PaintMode : int {

@@ -126,6 +126,12 @@ TEST_P(PaintingSceneControlsTest, TheMenuButtonAsksBeforeLeavingThePicture) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), GetParam()) << "the picture is not left yet";
 }
 
+TEST_P(PaintingSceneControlsTest, ThePictureStartsWithThePencilThatTheToolPanelTicks) {
+    // The controls tick "Button_Pencil" when the scene starts; the first stroke must be the pencil's,
+    // not the line tool's two taps.
+    EXPECT_EQ(Load(GetParam()).tool, Tool::Brush);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, PaintingSceneControlsTest,
                          ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
 
