@@ -11,6 +11,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 
 #include "audio/AudioController.h"
@@ -19,11 +21,14 @@
 #include "painting/Drawing.h"
 #include "painting/EraserController.h"
 #include "painting/PageRecords.h"
+#include "painting/PaintStampPanel.h"
 #include "painting/Painter.h"
 #include "painting/PinchZoom.h"
 #include "painting/TextureExtension.h"
 #include "painting/TextureTarget.h"
+#include "uikit/ButtonAnimation.h"
 #include "uikit/RectTransformExtension.h"
+#include "uikit/ScrollBase.h"
 
 using engine::Color;
 using engine::Color32;
@@ -106,6 +111,23 @@ ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
 // Left and top edges inside, right and bottom edges outside.
 bool Contains(const Rect& r, Vector2 p) {
     return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+// Whether one of the scene's world-space controls (a tool or option button, a stamp thumbnail, an
+// item of a scrolling list) lies under the pointer. Panels slide in over the picture's edges, and a
+// touch meant for a button there must not also paint, stamp or fill under it.
+bool PointerOverControl(Vector3 mouse) {
+    engine::Camera* cam = engine::Camera::main();
+    if (cam == nullptr) return false;
+    const Vector3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
+    for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({w.x, w.y})) {
+        const engine::GameObject& go = hit->gameObject();
+        if (go.GetComponent<ButtonAnimation>() != nullptr || go.GetComponent<PaintStampPanelItem>() != nullptr ||
+            go.GetComponent<ScrollItem>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Vector2 ClampToRect(Vector2 L, const Rect& r) {
@@ -217,6 +239,7 @@ void Painter::Update() {
                          std::fabs(ui.height / R.height) * (R.height - c.y - R.height / 2.0f), 0.0f);
     }
 
+    const bool overControl = (down || up) && PointerOverControl(mouse);
     if (down) {
         pressSnapshot_ = false;
         pressLineTap_ = false;
@@ -225,7 +248,7 @@ void Painter::Update() {
             pinchCancelled_ = true;
             dragStart = kNoPoint;
         } else {
-            PressTool(L, marker, R, Contains(R, P));
+            PressTool(L, marker, R, Contains(R, P) && !overControl);
         }
     }
     if (held && touches >= 2 && !pinchCancelled_) CancelPressForPinch();
@@ -240,7 +263,7 @@ void Painter::Update() {
             for (const auto* looped : {&spraySound, &eraserSound, &lineSound}) StopIfPlaying(*looped);
             dragEnd = kNoPoint;
         } else {
-            ReleaseTool(L, P, R, Contains(R, P));
+            ReleaseTool(L, P, R, Contains(R, P) && !overControl);
         }
     }
     preDrag = dragEnd;

@@ -10,6 +10,8 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
 #include "engine/testing/render_testing.h"
 #include "engine/ui/ui.h"
 
@@ -18,6 +20,7 @@
 #include "painting/PageRecords.h"
 #include "painting/PinchZoom.h"
 #include "tests/painting/painter_fixture.h"
+#include "uikit/ButtonAnimation.h"
 
 namespace zp_tests {
 namespace {
@@ -94,6 +97,29 @@ TEST_F(PainterToolsTest, APressOutsideThePicturePaintsNothingButTheBucketStillFi
     EXPECT_TRUE(ExpectLog(engine::LogType::Log, "Bucket!"));
     EXPECT_EQ(p.history.Count(), 1);
     EXPECT_EQ(Painted(p), p.xSize * p.ySize) << "a blank canvas is one area";
+}
+
+TEST_F(PainterToolsTest, ATouchOnAControlLyingOverThePicturePaintsNothingThere) {
+    Painter& p = Open("Painter_Clear", Tool::Brush);
+    // A tool button of a panel that slid in over the picture's edge.
+    const Vector2 onButton = Over(100, 100);
+    const engine::Vector3 world = engine::Camera::main()->ScreenToWorldPoint({onButton.x, onButton.y, 0});
+    engine::GameObject* button = engine::GameObject::Create("Button_SizeBig");
+    button->transform().SetPosition({world.x, world.y, 0});
+    button->AddComponent<engine::BoxCollider2D>()->size = {0.5f, 0.5f};
+    button->AddComponent<ButtonAnimation>();
+    StepFrames(1);
+
+    engine::Drag(tw(), onButton, Over(300, 100), 10);
+    EXPECT_EQ(Painted(p), 0) << "a stroke begun on the button";
+    EXPECT_EQ(p.history.Count(), 0);
+    p.tool = Tool::Bucket;
+    engine::Tap(tw(), onButton);
+    EXPECT_EQ(Painted(p), 0) << "a bucket released on the button";
+
+    p.tool = Tool::Brush;
+    engine::Drag(tw(), Over(100, 300), Over(300, 300), 10);
+    EXPECT_EQ(At(p, 200, 300), Color32(kRed)) << "away from the button the pencil paints";
 }
 
 TEST_F(PainterToolsTest, TheBucketOnAPageStopsAtTheOutline) {
