@@ -26,10 +26,6 @@ namespace {
 constexpr float kMachineGunInterval = 0.25f;
 constexpr float kEffectVolume = 0.5f;
 
-bool Contains(const Rect& r, Vector2 p) {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 void PlayEffect(const engine::AudioClipPtr& clip) {
     if (clip) Nuvik::AudioController::PlaySound(clip, Nuvik::StreamGroup::FX, kEffectVolume);
 }
@@ -169,7 +165,7 @@ void Painter::HoldMachineGun(Vector2 L, Rect R) {
     machineGunTimeout -= engine::Time::deltaTime();
     if (!(machineGunTimeout < 0.0f)) return;
     machineGunTimeout = kMachineGunInterval;
-    if (!Contains(R, {L.x + R.x, L.y + R.y})) return;
+    if (!R.Contains({L.x + R.x, L.y + R.y})) return;
     const auto shot = DrawTemplate(gunShots, gunShot, "GunShots");
     if (!shot) return;
     if (engine::Image* placed = PlaceTemplate(*shot, L, R, false)) BakePlaced(*placed, false, Color::white());
@@ -186,7 +182,7 @@ void Painter::PressMagicStick(Vector3 marker) {
 }
 
 void Painter::HoldMagicStick(Vector2 L, Vector3 marker, Rect R) {
-    if (!Contains(R, {L.x + R.x, L.y + R.y})) return;
+    if (!R.Contains({L.x + R.x, L.y + R.y})) return;
     ++sparksFrameCount;
     if (sparksFrameCount % 2 == 0) {
         for (const auto* moved : {&magicStick, &sparksParticles}) {

@@ -12,11 +12,11 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
-#include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
+#include "framework/screen/ScreenHelpers.h"
 #include "painting/ColorItem.h"
 #include "painting/Drawing.h"
 #include "painting/EraserController.h"
@@ -108,18 +108,11 @@ ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
     return ConstPixelView(texture.pixels().data(), texture.width(), texture.height());
 }
 
-// Left and top edges inside, right and bottom edges outside.
-bool Contains(const Rect& r, Vector2 p) {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 // Whether one of the scene's world-space controls (a tool or option button, a stamp thumbnail, an
 // item of a scrolling list) lies under the pointer. Panels slide in over the picture's edges, and a
 // touch meant for a button there must not also paint, stamp or fill under it.
 bool PointerOverControl(Vector3 mouse) {
-    engine::Camera* cam = engine::Camera::main();
-    if (cam == nullptr) return false;
-    const Vector3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
+    const Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
     for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({w.x, w.y})) {
         const engine::GameObject& go = hit->gameObject();
         if (go.GetComponent<ButtonAnimation>() != nullptr || go.GetComponent<PaintStampPanelItem>() != nullptr ||
@@ -248,7 +241,7 @@ void Painter::Update() {
             pinchCancelled_ = true;
             dragStart = kNoPoint;
         } else {
-            PressTool(L, marker, R, Contains(R, P) && !overControl);
+            PressTool(L, marker, R, R.Contains(P) && !overControl);
         }
     }
     if (held && touches >= 2 && !pinchCancelled_) CancelPressForPinch();
@@ -263,7 +256,7 @@ void Painter::Update() {
             for (const auto* looped : {&spraySound, &eraserSound, &lineSound}) StopIfPlaying(*looped);
             dragEnd = kNoPoint;
         } else {
-            ReleaseTool(L, P, R, Contains(R, P) && !overControl);
+            ReleaseTool(L, P, R, R.Contains(P) && !overControl);
         }
     }
     preDrag = dragEnd;
@@ -487,7 +480,7 @@ void Painter::FillPage(Vector2 P) {
     imgRect = RectTransformExtension::GetScreenRect(pageImage->rectTransform(), image->canvas());
     const Rect R = imgRect;
     const Vector2 L(P.x - R.x, P.y - R.y);
-    if (!Contains(R, P)) return;
+    if (!R.Contains(P)) return;
     ImageProperties& colors = page->properties;
     colors.GetColors();
     if (!colors.consistent() || colors.width <= 0 || colors.height <= 0) return;

@@ -8,9 +8,9 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
-#include "engine/render/camera.h"
 #include "engine/ui/scroll_rect.h"
 
+#include "framework/screen/ScreenHelpers.h"
 #include "painting/ColorItem.h"
 #include "painting/PainSizePanel.h"
 #include "painting/PaintStampPanel.h"
@@ -53,13 +53,6 @@ Pointer ReadPointer() {
         p.screen = {m.x, m.y};
     }
     return p;
-}
-
-engine::Vector2 ToWorld(engine::Vector2 screen) {
-    engine::Camera* cam = engine::Camera::main();
-    if (cam == nullptr) return screen;
-    const engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
-    return {w.x, w.y};
 }
 
 std::vector<engine::Ref<engine::GameObject>> HitsAt(engine::Vector2 world) {
@@ -320,7 +313,8 @@ void GameButtons::Update() {
         pressHandled_ = false;
         return;
     }
-    const engine::Vector2 world = ToWorld(pointer.screen);
+    const engine::Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({pointer.screen.x, pointer.screen.y, 0.0f});
+    const engine::Vector2 world(w.x, w.y);
     if (pointer.down) {
         pressHandled_ = true;
         Press(world);

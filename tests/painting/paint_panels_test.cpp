@@ -33,12 +33,8 @@ using engine::Input;
 using engine::TouchEvent;
 using engine::Vector2;
 
-class PaintPanelsTest : public PainterSceneTest {
+class PaintPanelsTest : public RenderedPainterSceneTest {
 protected:
-    void SetUp() override {
-        PainterSceneTest::SetUp();
-        engine::EnableRendering(tw(), 1280, 720);
-    }
     static ColorItem* Button(const std::string& colour) {
         engine::GameObject* go = engine::GameObject::Find("Canvas/ColorPanel/Colors/Button_Color_" + colour);
         return go != nullptr ? go->GetComponent<ColorItem>() : nullptr;

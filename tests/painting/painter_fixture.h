@@ -11,6 +11,7 @@
 #include "engine/core/core.h"
 #include "engine/io/player_prefs.h"
 #include "engine/scenes/scene_manager.h"
+#include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
 #include "framework/FrameworkTypes.h"
@@ -66,6 +67,15 @@ protected:
     Painter& LoadPage(const std::string& name) {
         engine::PlayerPrefs::SetString("SpriteName", name);
         return Load("Painter");
+    }
+};
+
+/// The same on a drawn 1280x720 screen, for tests that touch the picture or read what is shown.
+class RenderedPainterSceneTest : public PainterSceneTest {
+protected:
+    void SetUp() override {
+        PainterSceneTest::SetUp();
+        engine::EnableRendering(tw(), 1280, 720);
     }
 };
 

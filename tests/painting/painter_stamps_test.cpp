@@ -45,12 +45,8 @@ struct Script {
     }
 };
 
-class PainterStampsTest : public PainterSceneTest {
+class PainterStampsTest : public RenderedPainterSceneTest {
 protected:
-    void SetUp() override {
-        PainterSceneTest::SetUp();
-        engine::EnableRendering(tw(), 1280, 720);
-    }
     Painter& Open(const std::string& scene, Tool t) {
         Painter& p = Load(scene);
         p.tool = t;

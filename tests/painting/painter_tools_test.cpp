@@ -34,12 +34,8 @@ using engine::Vector2;
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color kRed{1, 0, 0, 1};
 
-class PainterToolsTest : public PainterSceneTest {
+class PainterToolsTest : public RenderedPainterSceneTest {
 protected:
-    void SetUp() override {
-        PainterSceneTest::SetUp();
-        engine::EnableRendering(tw(), 1280, 720);
-    }
     Painter& Open(const std::string& scene, Tool t) {
         Painter& p = Load(scene);
         p.tool = t;
