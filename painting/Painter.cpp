@@ -378,6 +378,9 @@ void Painter::ApplyTool(Tool newTool, bool size, bool stampsButton, bool sticker
     tool = newTool;
     paint = false;
     ShowOptionButtons(size, stampsButton, stickersColor, stickersWhite);
+    // The wand's glitter goes with the wand; its last sparks have died out by the time a child
+    // picks the next tool.
+    if (newTool != Tool::MagicStick) SparksDeactivate();
 }
 
 void Painter::SetToolLine() { ApplyTool(Tool::Line, true, false, false, false); }
