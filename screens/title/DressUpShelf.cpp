@@ -85,7 +85,8 @@ engine::Routine DressUpShelf::FirstWish(engine::Ref<DressUpShelf> self, float de
         // A wish already worn (from the stored dress) counts as fulfilled.
         while (Entity* wish = player->currentWantedEntity.get()) {
             const Entity* worn = player->Params(wish->currentPart).currentEntityPart.get();
-            if (wish->isWantedEntityGotten || worn == nullptr || worn->gameObject().name() != wish->gameObject().name()) {
+            if (wish->isWantedEntityGotten || worn == nullptr ||
+                worn->gameObject().name() != wish->gameObject().name()) {
                 break;
             }
             player->SetNextEntity();
@@ -214,9 +215,9 @@ void DressUpShelf::PutOn(EntityPlayer* player, Entity* piece) {
         flights_.erase(it);
     }
     const Entity* wish = player->currentWantedEntity.get();
-    const bool wished = player->CheckAmIWanThisEntity(piece) ||
-                        (wish != nullptr && !wish->isWantedEntityGotten &&
-                         wish->gameObject().name() == piece->gameObject().name());
+    const bool wished =
+        player->CheckAmIWanThisEntity(piece) ||
+        (wish != nullptr && !wish->isWantedEntityGotten && wish->gameObject().name() == piece->gameObject().name());
     player->PlaceCorrectEntity(piece);
     PlayerController* pc = player->gameObject().GetComponent<PlayerController>();
     if (!wished) {
@@ -247,7 +248,8 @@ void DressUpShelf::GoHome(Entity* piece) {
                 own->gameObject().SetActive(true);
                 const Home& home = homes_[own->GetInstanceID()];
                 own->transform().SetLocalScale({0.0f, 0.0f, 0.0f});
-                StartCoroutine(StaticParams::Scale(engine::Ref<engine::Transform>(&own->transform()), home.localScale, 6.0f));
+                StartCoroutine(
+                    StaticParams::Scale(engine::Ref<engine::Transform>(&own->transform()), home.localScale, 6.0f));
             }
             stock_.erase(twin);
         }
@@ -258,8 +260,8 @@ void DressUpShelf::GoHome(Entity* piece) {
     piece->transform().SetParent(home.slot.get(), true);
     piece->transform().SetLocalScale(home.localScale);
     piece->transform().SetLocalRotation(home.localRotation);
-    flights_[piece->GetInstanceID()] =
-        StartCoroutine(StaticParams::MoveToCorrectPlace(engine::Ref<engine::Transform>(&piece->transform()), home.slot));
+    flights_[piece->GetInstanceID()] = StartCoroutine(
+        StaticParams::MoveToCorrectPlace(engine::Ref<engine::Transform>(&piece->transform()), home.slot));
 }
 
 void DressUpShelf::Register(engine::TypeRegistry& registry) {

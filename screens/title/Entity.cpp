@@ -399,7 +399,8 @@ void EntityPlayer::Place(Entity* piece, bool save) {
         case EntityPart::Body:
             SetOrderInLayer(piece, p.defaultOrderInLayer, 1, p.defaultOrderName);
             if (save) {
-                Run(p, DisableOldEntity(p.DefaultDress, p.curBodyNaked, engine::Ref<Entity>(piece), p.curParentPosition));
+                Run(p,
+                    DisableOldEntity(p.DefaultDress, p.curBodyNaked, engine::Ref<Entity>(piece), p.curParentPosition));
             } else {
                 if (engine::Transform* dress = p.DefaultDress.get()) dress->gameObject().SetActive(false);
                 if (engine::Transform* naked = p.curBodyNaked.get()) naked->gameObject().SetActive(true);
@@ -594,7 +595,8 @@ engine::Routine EntityPlayer::PlaceEntity(engine::Ref<engine::Transform> piece, 
         engine::Transform* p = piece.get();
         engine::Transform* t = target.get();
         if (p == nullptr || t == nullptr) co_return;
-        const engine::Vector2 at = engine::Vector2::Lerp(Position2(*p), Position2(*t), 5.0f * engine::Time::deltaTime());
+        const engine::Vector2 at =
+            engine::Vector2::Lerp(Position2(*p), Position2(*t), 5.0f * engine::Time::deltaTime());
         p->SetPosition({at.x, at.y, 0.0f});
         if (engine::Vector2::Distance(at, Position2(*t)) <= 0.005f) co_return;
         co_await engine::WaitNextFrame();

@@ -266,4 +266,3 @@ protected:
     void Awake() override;
     void OnDestroy() override;
 };
-

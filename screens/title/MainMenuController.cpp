@@ -17,7 +17,8 @@ namespace {
 engine::Ref<PlayerController> FindCharacter(const char* objectName) {
     engine::GameObject* go = engine::GameObject::Find(objectName);
     PlayerController* pc = go != nullptr ? go->GetComponent<PlayerController>() : nullptr;
-    if (pc == nullptr) engine::Debug::LogWarning(std::string("MenuMainController: no character \"") + objectName + "\"");
+    if (pc == nullptr)
+        engine::Debug::LogWarning(std::string("MenuMainController: no character \"") + objectName + "\"");
     return engine::Ref<PlayerController>(pc);
 }
 
