@@ -523,7 +523,7 @@ engine::Routine EntityPlayer::DropLoadedEntity(std::shared_ptr<const engine::Tem
 void EntityPlayer::SetOrderInLayer(Entity* piece, int baseOrder, int delta, const std::string& layer) {
     if (piece == nullptr) return;
     for (engine::SpriteRenderer* s : piece->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-        engine::Debug::LogError("SetLayer " + layer + " for " + s->name());
+        engine::Debug::Log("SetLayer " + layer + " for " + s->name());
         s->sortingOrder += baseOrder + delta;
         s->SetSortingLayerName(layer);
     }
@@ -532,7 +532,7 @@ void EntityPlayer::SetOrderInLayer(Entity* piece, int baseOrder, int delta, cons
 void EntityPlayer::SetOrderInLayer(engine::Transform* target, int baseOrder, int delta, const std::string& layer) {
     if (target == nullptr) return;
     for (engine::SpriteRenderer* s : target->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(false)) {
-        engine::Debug::LogError("SetLayer " + layer + " for " + s->name());
+        engine::Debug::Log("SetLayer " + layer + " for " + s->name());
         s->sortingOrder += baseOrder + delta;
         s->SetSortingLayerName(layer);
     }
@@ -683,7 +683,7 @@ void EntityController::Awake() {
 void EntityController::OnDestroy() { instance.Release(this); }
 
 void EntityController::CloudSetWantedEntity(engine::GameObject* piece, float scale) {
-    engine::Debug::LogError("CloudSetWantedEntity");
+    engine::Debug::Log("CloudSetWantedEntity");
     if (engine::GameObject* old = currentCloudEntity.get()) engine::Object::Destroy(old);
     currentCloudEntity.Reset();
     engine::Transform* pos = CloudEntityPos.get();
@@ -703,7 +703,10 @@ void EntityController::CloudSetWantedEntity(engine::GameObject* piece, float sca
     copy->transform().SetLocalPosition({delta.x, delta.y, 0.0f});
     copy->transform().SetLocalRotation(
         engine::Quaternion::Euler(0.0f, 0.0f, e != nullptr ? e->angleRotationCloud : 0.0f));
-    StaticParams::SetLayer(&copy->transform(), "Default");
+    for (engine::SpriteRenderer* s : copy->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        engine::Debug::Log("SetLayer Default for " + s->name());
+        s->SetSortingLayerName("Default");
+    }
     StaticParams::SetOrderInLayer(&copy->transform(), 1);
     if (cloud != nullptr) cloud->SetActive(true);
     currentCloudEntity = engine::Ref<engine::GameObject>(copy);
