@@ -20,10 +20,14 @@
 
 #include "audio/ClipLookup.h"
 #include "framework/FrameworkTypes.h"
+#include "framework/scenes/Scenes.h"
+#include "framework/ui/PointerClick.h"
+#include "framework/ui/WarningPanel.h"
 #include "painting/TextureRotation.h"
 #include "screens/ScreensTypes.h"
 #include "screens/title/DressUpShelf.h"
 #include "screens/title/Entity.h"
+#include "screens/title/MainMenuController.h"
 #include "tests/audio/audio_fixture.h"
 #include "uikit/Helpers.h"
 #include "uikit/StaticParams.h"
@@ -208,6 +212,33 @@ TEST_F(DressUpTest, ATapPutsAPieceOnItsWisherOnceAndASecondPieceSendsTheFirstBac
     EXPECT_EQ(other->transform().parent()->name(), "Slot_" + other->name());
 }
 
+TEST_F(DressUpTest, ADraggedPieceGoesOnTheCharacterItIsDroppedOnAndDroppedElsewhereFliesBack) {
+    EntityPlayer* papa = Player("Papa");
+    Entity* hat = ShelfPiece("SunHat");
+    engine::Camera* cam = engine::Camera::main();
+    auto screenOf = [cam](engine::Vector3 world) {
+        const engine::Vector3 p = cam->WorldToScreenPoint(world);
+        return engine::Vector2{p.x, p.y};
+    };
+    const engine::Vector3 hatAt =
+        hat->transform().TransformPoint({hat->gameObject().GetComponent<engine::BoxCollider2D>()->offset.x,
+                                         hat->gameObject().GetComponent<engine::BoxCollider2D>()->offset.y, 0.0f});
+    engine::Drag(*tw_, screenOf(hatAt), screenOf(papa->paramBody.curParentPosition->position()), 10);
+    EXPECT_EQ(hat->wornBy(), papa);
+    EXPECT_EQ(PlayerPrefs::GetString("pApaHead"), "SunHat");
+    EXPECT_EQ(OrderOf(hat), 1 + papa->paramHead.defaultOrderInLayer + 6) << "the carried order is not kept";
+    tw_->StepSeconds(3.0);
+
+    // Off the character and dropped on the grass: back to its slot, and forgotten.
+    engine::Drag(*tw_, screenOf(hat->transform().position()), screenOf({7.5f, -1.0f, 0.0f}), 10);
+    EXPECT_EQ(hat->wornBy(), nullptr);
+    EXPECT_FALSE(PlayerPrefs::HasKey("pApaHead"));
+    tw_->StepSeconds(3.0);
+    EXPECT_EQ(hat->transform().parent()->name(), "Slot_SunHat");
+    EXPECT_LT(Gap(hat->transform(), *hat->transform().parent()), 0.01f);
+    EXPECT_EQ(OrderOf(hat), 1);
+}
+
 TEST_F(DressUpTest, ABodyPieceFadesTheOwnDressOnlyOnceItHasArrivedAndTakingItOffShowsTheDressAgain) {
     EntityPlayer* papa = Player("Papa");
     Entity* shirt = ShelfPiece("StarShirt");
@@ -323,6 +354,32 @@ TEST_F(DressUpTest, WhatACharacterWearsComesBackAfterARestartAndCanBeTakenOffAga
     EXPECT_TRUE(ShelfPiece("Crown")->gameObject().activeSelf()) << "the shelf's crown is back";
     EXPECT_EQ(mama->paramHead.currentEntityPart.get(), nullptr);
 }
+
+TEST_F(DressUpTest, TheTitleSceneLeadsToTheAlbumAndAsksBeforeQuitting) {
+    engine::GameObject* play = Helpers::Find("ButtonPlay");
+    ASSERT_NE(play, nullptr);
+    auto* go = play->GetComponent<Nuvik::SceneManagement::GoToSceneButton>();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->target, Scenes::menu);
+    EXPECT_TRUE(go->safeTarget.empty());
+    EXPECT_NE(engine::Object::FindObjectOfType<Nuvik::QuitMenu>(), nullptr);
+    EXPECT_NE(engine::Object::FindObjectOfType<MainMenuController>(), nullptr);
+    EXPECT_NE(engine::Object::FindObjectOfType<MenuMainController>(), nullptr);
+    for (const char* name : {"Tibbo", "Zunda_mama", "Bramel"}) {
+        EXPECT_NE(engine::GameObject::Find(name)->GetComponent<PlayerController>(), nullptr) << name;
+    }
+}
+
+#ifndef NDEBUG
+TEST_F(DressUpTest, InADebugBuildTheKeyAPutsTheStoredPiecesOnAgain) {
+    PlayerPrefs::SetString("bramelHead", "PartyHat");
+    EntityPlayer* bramel = Player("Bramel");
+    engine::PressKey(*tw_, engine::KeyCode::A);
+    tw_->StepFrames(1);
+    ASSERT_NE(bramel->paramHead.currentEntityPart.get(), nullptr);
+    EXPECT_EQ(bramel->paramHead.currentEntityPart->name(), "PartyHat");
+}
+#endif
 
 TEST_F(DressUpTest, AStoredNameWithoutATemplateOrOutsideItsFolderPutsNothingOnAndTheOtherPartsStillLoad) {
     PlayerPrefs::SetString("mamaHead", "NoSuchHat");
