@@ -3,9 +3,11 @@
 #include "screens/characters/PlayerController.h"
 #include "screens/gallery/GalleryReader.h"
 #include "screens/painter/GameButtons.h"
+#include "screens/title/MainMenuController.h"
 
 void RegisterScreensTypes() {
     RegisterCharacterTypes();
     RegisterGalleryTypes();
     RegisterPainterScreenTypes();
+    RegisterTitleTypes();
 }
