@@ -2,10 +2,12 @@
 
 #include "screens/characters/PlayerController.h"
 #include "screens/gallery/GalleryReader.h"
+#include "screens/menu/MenuController.h"
 #include "screens/painter/GameButtons.h"
 
 void RegisterScreensTypes() {
     RegisterCharacterTypes();
     RegisterGalleryTypes();
+    RegisterMenuTypes();
     RegisterPainterScreenTypes();
 }
