@@ -38,7 +38,8 @@ void MenuAlbum::Awake() {
 void MenuAlbum::OnDestroy() { instance.Release(this); }
 
 void MenuAlbum::SetButtonColliders(bool enabled) {
-    for (const engine::Ref<engine::GameObject>& button : {ButtonFreeCreate, ButtonStoryMode, ButtonFun, ButtonGallery}) {
+    for (const engine::Ref<engine::GameObject>& button :
+         {ButtonFreeCreate, ButtonStoryMode, ButtonFun, ButtonGallery}) {
         engine::GameObject* go = button.get();
         if (go == nullptr) continue;
         if (auto* box = go->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(enabled);
@@ -65,7 +66,9 @@ void MenuAlbum::SetLowestLayer() {
     StaticParams::SetOrderInLayer(&transform(), -kLayerStep * counter);
 }
 
-void MenuAlbum::SetHighestLayer(int layerCounter) { StaticParams::SetOrderInLayer(&transform(), kLayerStep * layerCounter); }
+void MenuAlbum::SetHighestLayer(int layerCounter) {
+    StaticParams::SetOrderInLayer(&transform(), kLayerStep * layerCounter);
+}
 
 void MenuAlbum::Register(engine::TypeRegistry& registry) {
     registry.Register<MenuAlbum>("MenuAlbum")

@@ -163,7 +163,8 @@ void MenuController::InitImages() {
         engine::Debug::LogError("MenuController: the pages hold " + std::to_string(slots.size()) + " picture slots, " +
                                 std::to_string(p * kSlotsPerPage) + " expected; the album shows what fits");
     }
-    for (int k = 0; k < n && k < static_cast<int>(slots.size()); ++k) slots[static_cast<std::size_t>(k)]->RecieveImageOnLoad(*pages[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < n && k < static_cast<int>(slots.size()); ++k)
+        slots[static_cast<std::size_t>(k)]->RecieveImageOnLoad(*pages[static_cast<std::size_t>(k)]);
     for (MenuImageParams* slot : slots) {
         if (!slot->isBusy) slot->gameObject().SetActive(false);
     }
@@ -423,7 +424,8 @@ engine::Routine MenuController::HintStep(int step) {
     if (engine::GameObject* button = Helpers::Find(data.button)) {
         hand = button->GetComponentInChildren<engine::Animator>(true);
     }
-    if (hand == nullptr) engine::Debug::LogWarning(std::string("MenuController: no hand pointer on \"") + data.button + "\"");
+    if (hand == nullptr)
+        engine::Debug::LogWarning(std::string("MenuController: no hand pointer on \"") + data.button + "\"");
     const engine::Ref<engine::Animator> handRef(hand);
     if (hand != nullptr) hand->Play("Hand");
     co_await Talk(data.clip);
