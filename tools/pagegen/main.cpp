@@ -399,7 +399,7 @@ void BoatPage(Page& p) {
     p.Circle({330, 160}, 18);                      // portholes
     p.Circle({426, 160}, 18);
     p.Circle({522, 160}, 18);
-    p.Circle({120, 420}, 55);  // sun
+    p.Circle({120, 420}, 55);       // sun
     p.Ellipse({700, 410}, 80, 30);  // cloud
     p.Fill({5, 500}, kSky);
     p.Fill({100, 60}, kNavy);
@@ -421,7 +421,7 @@ void SnailPage(Page& p) {
     p.Line({20, 80}, {833, 80});  // the grass
     p.Poly({{20, 80}, {833, 80}, {833, 20}, {20, 20}});
     p.Poly({{170, 82}, {650, 82}, {660, 120}, {600, 150}, {200, 150}, {160, 110}});  // foot
-    p.Circle({420, 270}, 150);                                                     // shell
+    p.Circle({420, 270}, 150);                                                       // shell
     p.Circle({420, 270}, 100);
     p.Circle({420, 270}, 50);
     p.Circle({650, 210}, 55);  // head
