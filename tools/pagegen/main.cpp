@@ -355,6 +355,98 @@ void TurtlePage(Page& p) {
     p.Fill({520, 100}, kLime);
 }
 
+void OwlPage(Page& p) {
+    p.Line({20, 70}, {833, 70});  // the branch
+    p.Poly({{20, 70}, {833, 70}, {833, 40}, {20, 40}});
+    p.Ellipse({426, 250}, 150, 175);               // body
+    p.Ellipse({426, 210}, 90, 105);                // belly
+    p.Poly({{300, 380}, {310, 470}, {360, 405}});  // ear tufts
+    p.Poly({{552, 380}, {542, 470}, {492, 405}});
+    p.Circle({370, 340}, 48);  // eyes
+    p.Circle({482, 340}, 48);
+    p.Circle({370, 340}, 20);
+    p.Circle({482, 340}, 20);
+    p.Poly({{406, 300}, {446, 300}, {426, 265}});  // beak
+    p.Ellipse({285, 230}, 40, 95, -12);            // wings
+    p.Ellipse({567, 230}, 40, 95, 12);
+    p.Circle({700, 420}, 50);  // moon
+    p.Fill({5, 500}, kNavy);
+    p.Fill({100, 55}, kBrown);
+    p.Fill({426, 410}, kBrown);
+    p.Fill({426, 190}, kTan);
+    p.Fill({255, 230}, kOrange);
+    p.Fill({597, 230}, kOrange);
+    p.Fill({312, 420}, kBrown);
+    p.Fill({540, 420}, kBrown);
+    p.Fill({345, 340}, kYellow);
+    p.Fill({507, 340}, kYellow);
+    p.Fill({370, 340}, kNavy);
+    p.Fill({482, 340}, kNavy);
+    p.Fill({426, 290}, kOrange);
+    p.Fill({285, 230}, kOrange);
+    p.Fill({567, 230}, kOrange);
+    p.Fill({700, 420}, kYellow);
+}
+
+void BoatPage(Page& p) {
+    p.Line({20, 130}, {833, 130});  // the sea
+    p.Poly({{20, 130}, {833, 130}, {833, 20}, {20, 20}});
+    p.Poly({{220, 200}, {640, 200}, {570, 110}, {290, 110}});  // hull
+    p.Poly({{418, 200}, {418, 440}, {434, 440}, {434, 200}});  // mast
+    p.Poly({{440, 430}, {440, 220}, {610, 220}});              // sails
+    p.Poly({{412, 400}, {412, 220}, {280, 220}});
+    p.Poly({{434, 440}, {434, 480}, {500, 460}});  // flag
+    p.Circle({330, 160}, 18);                      // portholes
+    p.Circle({426, 160}, 18);
+    p.Circle({522, 160}, 18);
+    p.Circle({120, 420}, 55);       // sun
+    p.Ellipse({700, 410}, 80, 30);  // cloud
+    p.Fill({5, 500}, kSky);
+    p.Fill({100, 60}, kNavy);
+    p.Fill({700, 60}, kNavy);
+    p.Fill({426, 185}, kRed);
+    p.Fill({426, 118}, kRed);
+    p.Fill({426, 300}, kBrown);
+    p.Fill({480, 260}, kWhite);
+    p.Fill({380, 260}, kYellow);
+    p.Fill({450, 460}, kGreen);
+    p.Fill({330, 160}, kSky);
+    p.Fill({426, 160}, kSky);
+    p.Fill({522, 160}, kSky);
+    p.Fill({120, 420}, kYellow);
+    p.Fill({700, 410}, kWhite);
+}
+
+void SnailPage(Page& p) {
+    p.Line({20, 80}, {833, 80});  // the grass
+    p.Poly({{20, 80}, {833, 80}, {833, 20}, {20, 20}});
+    p.Poly({{170, 82}, {650, 82}, {660, 120}, {600, 150}, {200, 150}, {160, 110}});  // foot
+    p.Circle({420, 270}, 150);                                                       // shell
+    p.Circle({420, 270}, 100);
+    p.Circle({420, 270}, 50);
+    p.Circle({650, 210}, 55);  // head
+    p.Circle({668, 225}, 10);
+    p.Line({630, 262}, {600, 340});  // antennae ending in round tips
+    p.Line({670, 263}, {700, 340});
+    p.Circle({600, 352}, 13);
+    p.Circle({700, 352}, 13);
+    p.Circle({130, 400}, 40);  // flower
+    p.Poly({{124, 360}, {124, 82}, {136, 82}, {136, 360}});
+    p.Fill({5, 500}, kSky);
+    p.Fill({100, 50}, kGreen);
+    p.Fill({400, 115}, kLime);
+    p.Fill({420, 400}, kOrange);
+    p.Fill({420, 340}, kYellow);
+    p.Fill({420, 270}, kOrange);
+    p.Fill({420, 135}, kOrange);
+    p.Fill({650, 190}, kLime);
+    p.Fill({668, 225}, kNavy);
+    p.Fill({600, 352}, kPink);
+    p.Fill({700, 352}, kPink);
+    p.Fill({130, 400}, kPink);
+    p.Fill({130, 200}, kGreen);
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -392,7 +484,8 @@ int main(int argc, char** argv) {
                  {"Fish", FishPage, 0.76f},        {"Car", CarPage, 0.76f},
                  {"Flower", FlowerPage, 0.76f},    {"Sun", SunPage, 0.76f},
                  {"Rocket", RocketPage, 0.76f},    {"Butterfly", ButterflyPage, 0.76f},
-                 {"Turtle", TurtlePage, 0.76f}};
+                 {"Turtle", TurtlePage, 0.76f},    {"Owl", OwlPage, 0.76f},
+                 {"Boat", BoatPage, 0.76f},        {"Snail", SnailPage, 0.76f}};
     for (const auto& page : pages) {
         Page p;
         page.draw(p);
