@@ -281,21 +281,31 @@ void DressUpShelf::Register(engine::TypeRegistry& registry) {
 
 // ---- DressUpPiece ---------------------------------------------------------------------------------
 
+Entity* DressUpPiece::Piece() const {
+    if (Entity* own = gameObject().GetComponent<Entity>()) return own;
+    for (engine::Transform* child : transform().Children()) {
+        if (child->gameObject().activeSelf()) {
+            if (Entity* e = child->gameObject().GetComponent<Entity>()) return e;
+        }
+    }
+    return nullptr;
+}
+
 void DressUpPiece::OnMouseDown() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Press(piece, PointerWorld());
 }
 
 void DressUpPiece::OnMouseDrag() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Drag(piece, PointerWorld());
 }
 
 void DressUpPiece::OnMouseUp() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Release(piece, PointerWorld());
 }
 
