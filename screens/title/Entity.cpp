@@ -482,7 +482,9 @@ void EntityPlayer::SetCloud() {
     }
     if (tpl) {
         engine::GameObject* fresh = engine::Object::Instantiate(*tpl);
+        fresh->SetName(next->gameObject().name());
         controller->CloudSetWantedEntity(fresh, next->scaleForCloud);
+        fresh->SetActive(false);  // only its copy in the cloud is wanted
         engine::Object::Destroy(fresh);
         return;
     }

@@ -340,6 +340,23 @@ TEST_F(DressUpTest, TheCloudNeverAsksForAPieceTheCharacterAlreadyWears) {
     EXPECT_NE(DressUpShelf::instance->asking(), mama);
 }
 
+TEST_F(DressUpTest, AWishWornByAnotherCharacterStillShowsWhole) {
+    EntityPlayer* mama = Player("Zunda_mama");
+    Entity* boots = Wish(mama, EntityPart::Leg);
+    if (boots == nullptr) GTEST_SKIP() << "mama wishes for no legs with this seed";
+    // Every wish before the boots is fulfilled, and the boots are on someone else.
+    for (const auto& w : mama->list_MyWantedEntities) {
+        if (w.get() != boots) mama->PlaceCorrectEntity(w.get());
+    }
+    Player("Papa")->PlaceCorrectEntity(boots);
+    tw_->StepSeconds(3.2);
+    ASSERT_EQ(DressUpShelf::instance->asking(), mama);
+    engine::GameObject* copy = EntityController::instance->currentCloudEntity.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), boots->name() + "(Clone)");
+    EXPECT_EQ(copy->GetComponentsInChildren<engine::SpriteRenderer>(true).size(), 4u) << "both boots and shadows";
+}
+
 TEST_F(DressUpTest, WhatACharacterWearsComesBackAfterARestartAndCanBeTakenOffAgain) {
     EntityPlayer* mama = Player("Zunda_mama");
     Entity* crown = ShelfPiece("Crown");
