@@ -10,15 +10,14 @@
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
+#include "ads/AdsLog.h"
+#include "ads/AdsPlugins.h"
+#include "ads/AdsSettings.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/DelayedCallHandler.h"
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/Utils.h"
-
-#include "ads/AdsLog.h"
-#include "ads/AdsPlugins.h"
-#include "ads/AdsSettings.h"
 
 namespace Nuvik {
 
@@ -84,7 +83,9 @@ void AdsManager::SetAdsEnabled(bool enabled) {
     AdsInterop::EnableAdTypes(enabled ? AdTypeFlags::Everything : AdTypeFlags::Rewarded);
 }
 
-void AdsManager::EnableAdTypes(AdTypeFlags types) { AdsInterop::EnableAdTypes(AdsInterop::GetEnabledAdTypes() | types); }
+void AdsManager::EnableAdTypes(AdTypeFlags types) {
+    AdsInterop::EnableAdTypes(AdsInterop::GetEnabledAdTypes() | types);
+}
 
 void AdsManager::DisableAdTypes(AdTypeFlags types) {
     AdsInterop::EnableAdTypes(AdsInterop::GetEnabledAdTypes() & ~types);

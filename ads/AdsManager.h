@@ -8,16 +8,15 @@
 #include "engine/events/event.h"
 #include "engine/math/math.h"
 
+#include "ads/IAdStatus.h"
+#include "ads/IAdsInternalManager.h"
+#include "ads/IMediationInfo.h"
+#include "ads/ISmallBannerLifecycle.h"
 #include "framework/ads_facade/AdSize.h"
 #include "framework/ads_facade/AdType.h"
 #include "framework/ads_facade/AdTypeFlags.h"
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/SafeEvent.h"
-
-#include "ads/IAdStatus.h"
-#include "ads/IAdsInternalManager.h"
-#include "ads/IMediationInfo.h"
-#include "ads/ISmallBannerLifecycle.h"
 
 namespace Nuvik {
 

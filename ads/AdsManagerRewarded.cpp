@@ -3,9 +3,8 @@
 
 #include "engine/log/log.h"
 
-#include "framework/core/NextFrameCall.h"
-
 #include "ads/AdsManager.h"
+#include "framework/core/NextFrameCall.h"
 
 namespace Nuvik {
 

@@ -3,10 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "framework/ads_facade/AdTypeFlags.h"
-
 #include "ads/AdEnums.h"
 #include "ads/IAdsInternalManager.h"
+#include "framework/ads_facade/AdTypeFlags.h"
 
 namespace Nuvik::ADS {
 

@@ -10,13 +10,12 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 
-#include "framework/ads_facade/AdsInterop.h"
-#include "framework/core/NextFrameCall.h"
-#include "framework/core/Utils.h"
-
 #include "ads/AdsLog.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsPlugins.h"
+#include "framework/ads_facade/AdsInterop.h"
+#include "framework/core/NextFrameCall.h"
+#include "framework/core/Utils.h"
 
 namespace Nuvik::ADS {
 

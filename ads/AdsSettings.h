@@ -8,12 +8,11 @@
 
 #include "engine/app/application.h"
 
-#include "framework/ads_facade/AdSize.h"
-#include "framework/ads_facade/AdType.h"
-
 #include "ads/AdEnums.h"
 #include "ads/AdsSettingsData.h"
 #include "ads/IMediationInfo.h"
+#include "framework/ads_facade/AdSize.h"
+#include "framework/ads_facade/AdType.h"
 
 namespace Nuvik::ADS {
 

@@ -6,9 +6,8 @@
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 
-#include "framework/core/Utils.h"
-
 #include "ads/AdsSettings.h"
+#include "framework/core/Utils.h"
 
 namespace Nuvik::ADS::Core {
 
@@ -99,7 +98,8 @@ std::shared_ptr<AdsSettingsData> AdsSettingsData::GetForPlatform(engine::Runtime
 }
 
 void AdsSettingsData::SetDemoSettings(engine::RuntimePlatform platform) {
-    providers = {Mediation::MediationInfo("AdMob", Mediation::MediationInfo::demo_id, Mediation::MediationInfo::demo_id)};
+    providers = {
+        Mediation::MediationInfo("AdMob", Mediation::MediationInfo::demo_id, Mediation::MediationInfo::demo_id)};
     Banner = {0};
     Interstitial = Banner;
     Rewarded = Banner;
@@ -121,8 +121,7 @@ void AdsSettingsData::CheckRanges(const std::string& source) {
     byteSwitch("for_families", for_families, defaults.for_families, 1);
     byteSwitch("ask_consent", ask_consent, defaults.ask_consent, 2);
     if (!IsMember(ratingFilter)) {
-        refuse("ratingFilter", "holds " + std::to_string(static_cast<int>(ratingFilter)) + ", not a rating",
-               "None");
+        refuse("ratingFilter", "holds " + std::to_string(static_cast<int>(ratingFilter)) + ", not a rating", "None");
         ratingFilter = defaults.ratingFilter;
     }
     if (!IsMember(loadingMode)) {
@@ -143,10 +142,10 @@ void AdsSettingsData::CheckRanges(const std::string& source) {
         interstitial_delay = defaults.interstitial_delay;
     }
     if (banner_refresh < kUnsetNumber || banner_refresh > kMaxBannerRefresh) {
-        refuse("banner_refresh",
-               "holds " + std::to_string(banner_refresh) + " s, outside -1.." + std::to_string(kMaxBannerRefresh) +
-                   " s",
-               std::to_string(defaults.banner_refresh) + " s");
+        refuse(
+            "banner_refresh",
+            "holds " + std::to_string(banner_refresh) + " s, outside -1.." + std::to_string(kMaxBannerRefresh) + " s",
+            std::to_string(defaults.banner_refresh) + " s");
         banner_refresh = defaults.banner_refresh;
     }
     for (std::size_t i = 0; i < providers.size(); ++i) {

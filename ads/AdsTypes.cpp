@@ -2,11 +2,10 @@
 
 #include "engine/core/startup.h"
 
-#include "framework/ads_facade/AdsLayerHooks.h"
-#include "framework/scenes/InitializeSceneOffer.h"
-
 #include "ads/AdsManager.h"
 #include "ads/InterstitialAdsOffer.h"
+#include "framework/ads_facade/AdsLayerHooks.h"
+#include "framework/scenes/InitializeSceneOffer.h"
 
 namespace Nuvik::ADS {
 

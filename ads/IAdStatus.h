@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "framework/ads_facade/AdType.h"
-
 #include "ads/AdEnums.h"
+#include "framework/ads_facade/AdType.h"
 
 namespace Nuvik::ADS {
 

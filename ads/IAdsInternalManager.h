@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/ads_facade/AdType.h"
-#include "framework/ads_facade/IAdsManager.h"
-
 #include "ads/IAdStatus.h"
 #include "ads/IMediationInfo.h"
+#include "framework/ads_facade/AdType.h"
+#include "framework/ads_facade/IAdsManager.h"
 
 namespace Nuvik::ADS::Core {
 

@@ -2,9 +2,8 @@
 
 #include "engine/data/enum_names.h"
 
-#include "framework/scenes/Scenes.h"
-
 #include "ads/AdsManager.h"
+#include "framework/scenes/Scenes.h"
 
 namespace Nuvik::ADS::Core {
 

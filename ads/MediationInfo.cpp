@@ -11,10 +11,9 @@
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 
+#include "ads/AdsSettings.h"
 #include "framework/core/NativeUtils.h"
 #include "framework/core/Utils.h"
-
-#include "ads/AdsSettings.h"
 
 namespace Nuvik::ADS::Mediation {
 
