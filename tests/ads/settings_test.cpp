@@ -20,9 +20,9 @@
 namespace zp_tests {
 namespace {
 
+using engine::RuntimePlatform;
 using Nuvik::ADS::Mediation::LoadingNetMode;
 using Nuvik::ADS::Mediation::MediationInfo;
-using engine::RuntimePlatform;
 
 TEST(AdsSettingsRecord, ANewRecordCarriesTheDefaultsUnderTheStoredNames) {
     const nlohmann::json expected = nlohmann::json::parse(R"({
@@ -79,9 +79,9 @@ TEST(AdsSettingsRecord, TheNetworkBlackListMatchesNamesAndPrefixes) {
         const char* identifier;
         bool blocked;
     };
-    for (const Case c : {Case{"AdMob", true}, Case{"AdMob_DEMO", true}, Case{"AppLovin_2", true},
-                         Case{"AppLovin", false}, Case{"AppLovin_22", false}, Case{"IronSource", true},
-                         Case{"Dummy", false}}) {
+    for (const Case c :
+         {Case{"AdMob", true}, Case{"AdMob_DEMO", true}, Case{"AppLovin_2", true}, Case{"AppLovin", false},
+          Case{"AppLovin_22", false}, Case{"IronSource", true}, Case{"Dummy", false}}) {
         EXPECT_EQ(MediationInfo::IsNetworkBlocked(list, c.identifier), c.blocked) << c.identifier;
     }
 }
@@ -93,10 +93,10 @@ TEST(AdsSettingsRecord, TheOsBlackListFollowsItsBoundsAndVersions) {
         bool blocked;
     };
     const Case cases[] = {
-        {"<21, 28", 19, true},  {"<21, 28", 28, true},   {"<21, 28", 29, false},
+        {"<21, 28", 19, true},  {"<21, 28", 28, true},  {"<21, 28", 29, false},
         {"<21, 28", 8, true},  // every level below 21
-        {"<21, 28", 21, false}, {">30", 31, true},       {">30", 30, false},
-        {"14.4", 14.4f, true},  {"14", 14.0f, true},     {"14", 14.4f, false},
+        {"<21, 28", 21, false}, {">30", 31, true},      {">30", 30, false},
+        {"14.4", 14.4f, true},  {"14", 14.0f, true},    {"14", 14.4f, false},
         {" , ,28,", 28, true},  {"<abc, 28", 28, true},  // an unreadable entry is skipped
         {"abc", 21, false},     {"<21", -1, false},      // no version: nothing is blocked
         {"", 19, false},
@@ -126,11 +126,14 @@ TEST_F(AdsSettingsAssetTest, EachPlatformReadsItsAssetOrGetsTheBuiltInRecordWith
     };
     const Case cases[] = {
         {RuntimePlatform::IPhonePlayer, {"AdMob", "AppLovin_2"}, {0, 1}, "admob-ios", engine::LogType::Log, ""},
-        {RuntimePlatform::Android, {"AdMob_DEMO"}, {0}, "ca-app-pub-3940256099942544~3347511713",
-         engine::LogType::Warning, "Ovra No ads settings \"AdsSettingsAndroid\"; the built-in ads settings are used"},
+        {RuntimePlatform::Android,
+         {"AdMob_DEMO"},
+         {0},
+         "ca-app-pub-3940256099942544~3347511713",
+         engine::LogType::Warning,
+         "Ovra No ads settings \"AdsSettingsAndroid\"; the built-in ads settings are used"},
         {RuntimePlatform::LinuxPlayer, {}, {}, "", engine::LogType::Warning, "Ovra No ads settings \"AdsSettings\""},
-        {RuntimePlatform::OSXPlayer, {}, {}, "", engine::LogType::Error,
-         "AdsSettingsOSX.json are unreadable"},
+        {RuntimePlatform::OSXPlayer, {}, {}, "", engine::LogType::Error, "AdsSettingsOSX.json are unreadable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(engine::EnumNames<RuntimePlatform>::ToString(c.platform));
@@ -168,12 +171,12 @@ TEST_F(AdsSettingsAssetTest, FieldsOutOfRangeAreRefusedByNameAndKeepTheirDefault
     EXPECT_EQ(record->banner_size, defaults.banner_size);
     EXPECT_EQ(record->debugMode, defaults.debugMode);
     EXPECT_EQ(record->providers.at(0).load_mode, LoadingNetMode::Unknown);
-    EXPECT_TRUE(record->Banner.empty());               // names a row that is not there
+    EXPECT_TRUE(record->Banner.empty());  // names a row that is not there
     EXPECT_EQ(record->Interstitial, std::vector<int>{0});
     EXPECT_EQ(record->admob_app_id, "kept");
-    for (const char* field : {"'children_tagged'", "'ask_consent'", "'ratingFilter'", "'interstitial_delay'",
-                              "'banner_refresh'", "'loadingMode'", "'banner_size'", "'debugMode'",
-                              "'providers[0].load_mode'", "'Banner'"}) {
+    for (const char* field :
+         {"'children_tagged'", "'ask_consent'", "'ratingFilter'", "'interstitial_delay'", "'banner_refresh'",
+          "'loadingMode'", "'banner_size'", "'debugMode'", "'providers[0].load_mode'", "'Banner'"}) {
         EXPECT_EQ(tw().CountLogs(engine::LogType::Error, field), 1) << field;
         tw().ExpectLog(engine::LogType::Error, field);
     }
@@ -224,7 +227,7 @@ TEST_F(AdsSettingsTest, RemoteKeysOverrideTheIntervalAndTheBannerRefreshAndLockT
         float interval;       // after the first refresh
         bool intervalLocked;  // SetInterstitialInterval(10) refused
         int bannerRefresh;
-        bool refreshLocked;   // BannerRefreshDelay = 60 refused
+        bool refreshLocked;  // BannerRefreshDelay = 60 refused
     };
     const Case cases[] = {
         {{{"delay_ad_intertitial", "45"}}, 30, 45, true, 30, false},
@@ -387,8 +390,7 @@ TEST_F(AdsSettingsTest, OptionAndContentChangesReachTheirListeners) {
     EXPECT_TRUE(AdsSettings::Content::IsDesignedForFamilies());
     AdsSettings::Content::SetContentRating(Nuvik::ADS::ContentRating::G);
     EXPECT_EQ(AdsSettings::Content::GetContentRating(), Nuvik::ADS::ContentRating::G);
-    EXPECT_EQ(listener.heard,
-              (std::vector<std::string>{"no debug", "muted", "not children", "families", "G"}));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"no debug", "muted", "not children", "families", "G"}));
 
     // Muting ad sounds only sets the facade's flag.
     AdsSettings::SetMutedAdSounds(true);
