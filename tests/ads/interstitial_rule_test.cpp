@@ -89,10 +89,14 @@ TEST_F(InterstitialRuleTest, AClosedInterstitialRestartsTheIntervalAndAFailedOne
 }
 
 TEST_F(InterstitialRuleTest, APauseNeitherStopsTheIntervalNorLetsAnInterstitialRepeat) {
-    StepFor(30);
-    ASSERT_TRUE(AdsManager::ShowInterstitial(false));
-    // The game pauses while the ad is on screen; the ad closes 12 s later.
+    // Paused from the start: the first-show delay runs on in unscaled time.
     engine::Time::SetTimeScale(0);
+    StepFor(29.8);
+    EXPECT_FALSE(AdsManager::ShowInterstitial(false));
+    StepFor(0.2);
+    EXPECT_EQ(engine::Time::time(), 0.0f);
+    ASSERT_TRUE(AdsManager::ShowInterstitial(false));
+    // The ad closes 12 s later, the game still paused.
     StepFor(12);
     AdsManager::ResetLastInterstitialTime();
     AdsInterop::InterstitialClosed();
@@ -114,6 +118,9 @@ TEST_F(InterstitialRuleTest, APauseNeitherStopsTheIntervalNorLetsAnInterstitialR
     StepFor(10);
     EXPECT_FALSE(AdsManager::ShowInterstitial(false));
     EXPECT_EQ(fake->shows.size(), 2u);
+    StepFor(20);
+    EXPECT_TRUE(AdsManager::ShowInterstitial(false));
+    EXPECT_EQ(fake->shows.size(), 3u);
 }
 
 TEST_F(InterstitialRuleTest, AdsOnScreenRefuseOrJoinWithoutANewRequest) {
