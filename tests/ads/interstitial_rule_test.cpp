@@ -1,5 +1,10 @@
 // The ads manager's interstitial rule: the interval, the refusals and their closed event, the
 // analytics record, the start-up installation and the status queries.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
@@ -168,6 +173,48 @@ TEST_F(InterstitialRuleTest, ShowWithANetworkGoesStraightToTheFacade) {
     EXPECT_EQ(AdsManager::GetAdSize(), Nuvik::ADS::AdSize::Standard_banner_320x50());
     EXPECT_EQ(AdsManager::GetAdPos(), Nuvik::ADS::AdPosition::Bottom_Centered);
     EXPECT_EQ(AdsManager::GetBannerSizeInPX(), (engine::Vector2{0, 0}));
+}
+
+class RecordingBanner : public Nuvik::ADS::ISmallBannerLifecycle {
+public:
+    std::vector<std::string> calls;
+    Nuvik::ADS::AdSize current{320, 50};
+    Nuvik::ADS::AdSize next{0, 0};
+    bool visible = false;
+    void OverrideSettings(std::optional<bool>, Nuvik::ADS::AdPosition, Nuvik::ADS::AdSize) override {}
+    void Refresh(Nuvik::ADS::AdPosition pos, Nuvik::ADS::AdSize size) override {
+        calls.push_back("Refresh " + engine::EnumNames<Nuvik::ADS::AdPosition>::ToString(pos) + " " + size.ToString());
+    }
+    void Show() override { calls.push_back("Show"); }
+    void Hide() override { calls.push_back("Hide"); }
+    void RefreshForCurrentScene() override { calls.push_back("RefreshForCurrentScene"); }
+    bool visible_now() const override { return visible; }
+    Nuvik::ADS::AdPosition position() const override { return Nuvik::ADS::AdPosition::Top_Left; }
+    Nuvik::ADS::AdSize size() const override { return current; }
+    Nuvik::ADS::AdSize next_show_size() const override { return next; }
+};
+
+TEST_F(InterstitialRuleTest, SmallBannerOperationsGoToTheCurrentLifecycle) {
+    auto banner = std::make_shared<RecordingBanner>();
+    AdsManager::small_banner_lifecycle = banner;
+    AdsManager::ShowSmallBanner(Nuvik::ADS::AdPosition::Bottom_Left);
+    AdsManager::RefreshSmallBanner(Nuvik::ADS::AdPosition::Undefined, Nuvik::ADS::AdSize(468, 60));
+    AdsManager::HideSmallBanner();
+    EXPECT_TRUE(AdsManager::Show(AdType::Small, "Dummy"));
+    EXPECT_EQ(banner->calls,
+              (std::vector<std::string>{"Refresh Bottom_Left (0 : 0)", "Show", "Refresh Undefined (468 : 60)", "Hide",
+                                        "RefreshForCurrentScene"}));
+    EXPECT_EQ(AdsManager::GetAdPos(), Nuvik::ADS::AdPosition::Top_Left);
+    EXPECT_EQ(AdsManager::GetAdSize(), Nuvik::ADS::AdSize(320, 50));
+    banner->next = Nuvik::ADS::AdSize(728, 90);  // a one-shot size is pending
+    EXPECT_EQ(AdsManager::GetAdSize(), Nuvik::ADS::AdSize(728, 90));
+    EXPECT_EQ(AdsManager::GetBannerSizeInPX(), (engine::Vector2{0, 0}));  // not visible
+    banner->visible = true;
+    EXPECT_TRUE(AdsManager::GetBannerVisible());
+    EXPECT_EQ(AdsManager::GetBannerSizeInPX(), Nuvik::ADS::AdSize::ConvertToPixels(Nuvik::ADS::AdSize(728, 90)));
+    AdsInterop::EnableAdTypes(AdTypeFlags::Interstitial);
+    EXPECT_EQ(AdsManager::GetBannerSizeInPX(), (engine::Vector2{0, 0}));  // banners disabled
+    EXPECT_EQ(Logged(engine::LogType::Warning, "Small Banner Lifecycle not found"), 0);
 }
 
 TEST_F(InterstitialRuleTest, TheAdShowsRecordCountsGameTimeOnlyWhileTheRemoteKeyIsOn) {

@@ -354,6 +354,8 @@ TEST_F(AdsSettingsTest, WhileConsentIsAwaitedNoManagerIsInstalledUntilTheConsent
     AdsManager::ForceInitialize();
     EXPECT_FALSE(AdsInterop::manager);
     EXPECT_TRUE(AdsSettings::IsWaitConsentToInitialize());
+    // A development build logs the listener's exception; the walk goes on in every build.
+    engine::Application::SetIsDebugBuild(true);
 
     AdsSettings::SetConsent(true);
     EXPECT_TRUE(AdsSettings::GetConsent());
@@ -361,6 +363,7 @@ TEST_F(AdsSettingsTest, WhileConsentIsAwaitedNoManagerIsInstalledUntilTheConsent
     EXPECT_EQ(second.heard, std::vector<std::string>{"consent"});  // the walk went on
     EXPECT_FALSE(AdsInterop::manager);
     EXPECT_TRUE(tw().ExpectLog(engine::LogType::Log, "Ovra Initialize on set first consent state"));
+    EXPECT_TRUE(tw().ExpectLog(engine::LogType::Exception, "listener failed"));
     StepFrames(1);
     ASSERT_TRUE(AdsInterop::manager);  // installed on the next frame
     const auto installed = AdsInterop::manager;
