@@ -31,6 +31,7 @@
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
 
+#include "ads/AdsSettings.h"
 #include "app/data_folders.h"
 #include "app/frame_skipper.h"
 #include "app/game_boot.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
         engine::World world(config);
         engine::RegisterEngineTypes();
         RegisterGameTypes();
+        if (options.adsTest) Nuvik::ADS::AdsSettings::UseTesterSettings();
         if (!options.scene.empty()) {
             const auto names = engine::SceneManager::BuildSceneNames();
             if (std::find(names.begin(), names.end(), options.scene) == names.end()) {

@@ -57,6 +57,8 @@ std::string AppUsage() {
            "                      FRAME (counted from 0) and lift the finger one frame later\n"
            "  --key NAME@FRAME    press the key NAME (Escape, Space, Return, a..z, ...) at frame FRAME\n"
            "                      and let it go one frame later\n"
+           "  --ads-test          use the testers' ads settings, whose rows name the test ad networks\n"
+           "                      (the game has no ads without it)\n"
            "  -h, --help          show this text\n"
            "Exit codes: 0 success; 1 the run failed (an error was logged, the preferences or the picture\n"
            "were not written, the scene was not reached, a folder is missing); 2 wrong command line.\n";
@@ -73,6 +75,8 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
         std::string v;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--ads-test") {
+            out.adsTest = true;
         } else if (a == "--help" || a == "-h") {
             out.showHelp = true;
         } else if (a == "--frames") {

@@ -36,6 +36,8 @@ struct AppOptions {
     std::vector<std::pair<std::string, std::string>> prefs;
     /// Taps and key presses at given frames (--tap, --key), in the order given.
     std::vector<ScriptedInput> inputs;
+    /// Uses the testers' ads settings, whose rows name the test ad networks (--ads-test).
+    bool adsTest = false;
     int width = 1280;
     int height = 720;
     bool showHelp = false;
