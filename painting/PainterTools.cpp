@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/animation/animator.h"
 #include "engine/app/application.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
@@ -121,6 +122,16 @@ bool PointerOverControl(Vector3 mouse) {
         }
     }
     return false;
+}
+
+// Plays a state of, or sets a trigger on, the animator of a line marker (when it has one).
+void MarkerPlay(engine::GameObject* star, const char* state) {
+    if (star == nullptr) return;
+    if (auto* animator = star->GetComponent<engine::Animator>()) animator->Play(state);
+}
+void MarkerTrigger(engine::GameObject* star, const char* trigger) {
+    if (star == nullptr) return;
+    if (auto* animator = star->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
 Vector2 ClampToRect(Vector2 L, const Rect& r) {
@@ -312,6 +323,7 @@ void Painter::PressTool(Vector2 L, Vector3 marker, Rect R, bool inside) {
         engine::GameObject* star = stars[static_cast<std::size_t>(lineTapCount - 1)].get();
         if (star != nullptr) {
             star->SetActive(true);
+            MarkerPlay(star, "StarFadeIn");
             star->transform().SetLocalPosition(marker);
         }
         if (lineTapCount == 1 && lineTransform) {
@@ -421,12 +433,11 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
                 break;
             }
             if (lineTapCount == 1) {
+                MarkerTrigger(stars[0].get(), "StartsIdle");
                 dragEnd = MapToCanvas(R, ClampToRect(L, R), W, H, zoom);
                 lineStart = dragEnd;
             } else if (lineTapCount == 2) {
-                for (const auto& star : stars) {
-                    if (star) star->SetActive(false);
-                }
+                for (const auto& star : stars) MarkerTrigger(star.get(), "Hide");
                 dragEnd = MapToCanvas(R, ClampToRect(L, R), W, H, zoom);
                 AddHistoryStep();
                 Drawing::NumSamples = AntiAlias;
