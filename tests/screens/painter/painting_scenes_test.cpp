@@ -93,27 +93,31 @@ TEST_P(PaintingScenesEachTest, TheStickerButtonOffersTheWhiteAndTheColourfulStic
     EXPECT_TRUE(p.buttonStickersColor->activeSelf());
 }
 
-TEST_P(PaintingScenesEachTest, ADragOnTheColourPickerLeavesTheOpenPanelsOpen) {
+TEST_P(PaintingScenesEachTest, TheColourPickerOpensOnItsPanelAndADragOnItLeavesThePanelOpen) {
     Painter& p = Open(GetParam());
     TapOn("ButtonSize");
     ASSERT_TRUE(Shown("Button_SizePanel"));
+    TapOn("ButtonColorPicker");
+    EXPECT_FALSE(Shown("Button_SizePanel")) << "the other panels make way";
+    ASSERT_TRUE(Shown("ButtonColorPickerPanel"));
     const engine::Color before = p.col;
     const Vector2 picker = ScreenOf("ColorPicker");
-    Input::InjectTouch(1, TouchEvent::Down, picker + Vector2(-40, 30));
+    Input::InjectTouch(1, TouchEvent::Down, picker + Vector2(-50, 30));
     StepFrames(1);
     for (int i = 1; i <= 10; ++i) {
-        Input::InjectTouch(1, TouchEvent::Move, picker + Vector2(-40.0f + 6.0f * i, 30.0f - 6.0f * i));
+        Input::InjectTouch(1, TouchEvent::Move, picker + Vector2(-50.0f + 6.0f * i, 30.0f - 6.0f * i));
         StepFrames(1);
     }
     StepSeconds(0.3);  // the finger rests before it is lifted
-    Input::InjectTouch(1, TouchEvent::Up, picker + Vector2(20, -30));
+    Input::InjectTouch(1, TouchEvent::Up, picker + Vector2(10, -30));
     StepSeconds(0.5);
     EXPECT_NE(p.col, before) << "the picker chose a colour";
-    EXPECT_TRUE(Shown("Button_SizePanel"));
-    // A painting stroke still closes it.
+    EXPECT_TRUE(Shown("ButtonColorPickerPanel")) << "picking by dragging keeps the picker open";
+    EXPECT_TRUE(tw().ExpectLog(engine::LogType::Log, "ShowColorPicker"));
+    // A painting stroke closes it.
     engine::Drag(tw(), Over(100, 100), Over(300, 100), 8);
     StepSeconds(0.5);
-    EXPECT_FALSE(Shown("Button_SizePanel"));
+    EXPECT_FALSE(Shown("ButtonColorPickerPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PaintingScenesEachTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
