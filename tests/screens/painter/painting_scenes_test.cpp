@@ -13,11 +13,17 @@
 #include "engine/render/camera.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/testing/render_testing.h"
+#include "engine/time/time.h"
 #include "engine/ui/ui.h"
 
+#include "audio/AudioControllerBase.h"
+#include "audio/AudioStreamContainer.h"
+#include "audio/ClipLookup.h"
+#include "audio/StreamGroup.h"
 #include "painting/Painter.h"
 #include "screens/ScreensTypes.h"
 #include "screens/painter/GameButtons.h"
+#include "tests/audio/audio_fixture.h"
 #include "tests/painting/painter_fixture.h"
 #include "uikit/Helpers.h"
 #include "uikit/PanelAlign.h"
@@ -118,6 +124,33 @@ TEST_P(PaintingScenesEachTest, TheColourPickerOpensOnItsPanelAndADragOnItLeavesT
     engine::Drag(tw(), Over(100, 100), Over(300, 100), 8);
     StepSeconds(0.5);
     EXPECT_FALSE(Shown("ButtonColorPickerPanel"));
+}
+
+TEST_P(PaintingScenesEachTest, AMinuteInTheGuideShowsWhereThePictureIsSaved) {
+    Open(GetParam());
+    using Nuvik::Audio::AudioControllerBase;
+    auto speaking = [](const char* clip) {
+        return AudioControllerBase::GetGroup(static_cast<int>(Nuvik::StreamGroup::VOICE))->IsSoundPlaying(clip, false);
+    };
+    // The guide's voice lines as tones of a second (the languages' clips are found by the start-up).
+    Nuvik::Audio::ClipLookup::SetResolver([](const std::string& name) -> engine::AudioClipPtr {
+        return name.rfind("qv-", 0) == 0 ? ToneClip(name, 1.0) : nullptr;
+    });
+    tw().SetDeltaTime(0.1);
+    bool early = false;
+    for (int i = 0; i < 600 && engine::Time::timeAsDouble() < 58.0; ++i) {
+        StepFrames(1);
+        early = early || speaking("qv-66");
+    }
+    EXPECT_FALSE(early);
+    bool save = false, gallery = false;
+    for (int i = 0; i < 60; ++i) {
+        StepFrames(1);
+        save = save || speaking("qv-66");
+        gallery = gallery || (save && speaking("qv-67"));
+    }
+    EXPECT_TRUE(save) << "\"Tap here to save your picture.\"";
+    EXPECT_TRUE(gallery) << "\"Your picture goes to the gallery!\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PaintingScenesEachTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));
