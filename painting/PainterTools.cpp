@@ -110,14 +110,14 @@ ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
 }
 
 // Whether one of the scene's world-space controls (a tool or option button, a stamp thumbnail, an
-// item of a scrolling list) lies under the pointer. Panels slide in over the picture's edges, and a
-// touch meant for a button there must not also paint, stamp or fill under it.
+// item of a scrolling list, the colour picker on its panel) lies under the pointer. Panels slide in over the picture's
+// edges, and a touch meant for a button there must not also paint, stamp or fill under it.
 bool PointerOverControl(Vector3 mouse) {
     const Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
     for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({w.x, w.y})) {
         const engine::GameObject& go = hit->gameObject();
         if (go.GetComponent<ButtonAnimation>() != nullptr || go.GetComponent<PaintStampPanelItem>() != nullptr ||
-            go.GetComponent<ScrollItem>() != nullptr) {
+            go.GetComponent<ScrollItem>() != nullptr || go.GetComponent<engine::ColorPicker>() != nullptr) {
             return true;
         }
     }

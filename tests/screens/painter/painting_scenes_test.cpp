@@ -119,7 +119,16 @@ TEST_P(PaintingScenesEachTest, TheColourPickerOpensOnItsPanelAndADragOnItLeavesT
     StepSeconds(0.5);
     EXPECT_NE(p.col, before) << "the picker chose a colour";
     EXPECT_TRUE(Shown("ButtonColorPickerPanel")) << "picking by dragging keeps the picker open";
+    EXPECT_EQ(p.history.Count(), 0) << "and paints nothing on the picture under the panel";
     EXPECT_TRUE(tw().ExpectLog(engine::LogType::Log, "ShowColorPicker"));
+    // The plate around the picker lies over the undo button's edge and takes its touches.
+    p.AddHistoryStep();
+    engine::Tap(tw(), picker + Vector2(98, -84));
+    StepFrames(2);
+    EXPECT_EQ(p.history.Count(), 1) << "no undo through the picker's panel";
+    engine::Tap(tw(), picker + Vector2(-98, 84));
+    StepFrames(2);
+    EXPECT_EQ(p.history.Count(), 1) << "nor a dab on the picture under the plate";
     // A painting stroke closes it.
     engine::Drag(tw(), Over(100, 100), Over(300, 100), 8);
     StepSeconds(0.5);
