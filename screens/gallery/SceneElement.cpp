@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/textures/texture2d.h"
+#include "engine/textures/texture_assets.h"
 #include "engine/time/time.h"
 #include "engine/ui/text.h"
 
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const engine::Vector3 kFrameScale{0.87f, 1.0f, 1.0f};
+constexpr float kDigitWidth = 0.34f;
+constexpr int kLabelOrder = 17;
 
 // Only a file directly in the gallery folder may be shown: a stored path is outside input.
 bool InGalleryFolder(const std::string& path) {
@@ -220,7 +223,21 @@ engine::Routine SceneElement::Visitors() {
 }
 
 void SceneElement::SetText() {
-    if (auto* text = GetComponentInChildren<engine::Text>(true)) text->SetText(std::to_string(sceneElementNumber));
+    const std::string number = std::to_string(sceneElementNumber);
+    if (auto* text = GetComponentInChildren<engine::Text>(true)) text->SetText(number);
+    // The label "Label" shows the number as digit pictures, centred on it.
+    engine::Transform* label = transform().Find("Label");
+    if (label == nullptr) return;
+    for (engine::Transform* old : label->Children()) engine::Object::Destroy(&old->gameObject());
+    const float left = -kDigitWidth * static_cast<float>(number.size() - 1) / 2.0f;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        engine::GameObject* digit = engine::GameObject::Create(std::string("Digit") + number[i]);
+        digit->transform().SetParent(label, false);
+        digit->transform().SetLocalPosition({left + kDigitWidth * static_cast<float>(i), 0.0f, 0.0f});
+        auto* sprite = digit->AddComponent<engine::SpriteRenderer>();
+        sprite->sprite = engine::TextureAssets::LoadSprite(std::string("Gallery/Images/Digit") + number[i]);
+        sprite->sortingOrder = kLabelOrder;
+    }
 }
 
 void SceneElement::Register(engine::TypeRegistry& registry) {

@@ -67,7 +67,8 @@ public:
     void ForgetImage();
     /// Starts the visitor routine.
     void SpawnCharacters();
-    /// Writes the stand's number into its label.
+    /// Writes the stand's number into its label: its text element when it has one, and digit pictures
+    /// under its child "Label".
     void SetText();
 
     /// Registers "SceneElement" (fields "spawnPoint", "endPoint", "additional").
