@@ -33,6 +33,10 @@ public:
     /// folder again and rebuilds the picture chooser with the new list.
     void DeleteImage();
 
+    /// The picture shrunk to `width` x `height` pixels (each pixel the average of the area it covers),
+    /// for a cell that shows it that small; null when the picture is not larger or not readable.
+    static std::shared_ptr<engine::Sprite> Thumbnail(const engine::Sprite& picture, int width, int height);
+
     /// Registers "GalleryImageParams" (fields "isUI" and "closeButton").
     static void Register(engine::TypeRegistry& registry);
 
