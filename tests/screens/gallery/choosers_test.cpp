@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/textures/texture2d.h"
+#include "engine/ui/graphic.h"
+
 #include "tests/screens/gallery/gallery_fixture.h"
 
 namespace zp_tests {
@@ -186,6 +189,33 @@ TEST_F(ChoosersTest, AStepAlongTheRowClosesAnOpenChooserSoNoneStaysOnTheScreen) 
     EXPECT_EQ(g.currentSceneState, State::main);
     EXPECT_FALSE(PanelFrames::instance->PanelFramesObj->activeSelf());
     EXPECT_EQ(PanelFrames::instance->currentPanelState, PanelFrames::PanelState::hidden);
+}
+
+TEST_F(ChoosersTest, ACellShowsItsPictureShrunkToItsSizeAndKeepsTheWholePictureForTheStand) {
+    // 4 x 2 pixels: a red and a blue half, each half of 2 x 2 pixels; shrunk to 2 x 1, one pixel each.
+    auto texture = std::make_shared<engine::Texture2D>(4, 2);
+    const engine::Color32 red(250, 0, 0, 255), blue(0, 0, 250, 255), dark(0, 0, 50, 255);
+    texture->SetPixels32(std::vector<engine::Color32>{red, red, blue, dark, red, red, blue, blue});
+    const auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, 4, 2), {0.5f, 0.5f}, 100.0f);
+    const auto small = GalleryImageParams::Thumbnail(*sprite, 2, 1);
+    ASSERT_TRUE(small);
+    ASSERT_EQ(small->texture()->width(), 2);
+    ASSERT_EQ(small->texture()->height(), 1);
+    EXPECT_EQ(small->texture()->pixels()[0], red);
+    EXPECT_EQ(small->texture()->pixels()[1], engine::Color32(0, 0, 200, 255)) << "the average of its area";
+    EXPECT_FALSE(GalleryImageParams::Thumbnail(*sprite, 8, 8)) << "a picture is never blown up";
+
+    // A saved picture larger than its cell: the cell's image is cell-sized, the record whole.
+    std::vector<engine::Color32> px(600 * 360, engine::Color32(30, 160, 90, 255));
+    const std::string path = Store().SaveImage(engine::EncodePng(600, 360, px));
+    Open();
+    GalleryImageParams* cell = Cells<GalleryImageParams>().at(0);
+    ASSERT_EQ(cell->imagePath, path);
+    EXPECT_EQ(cell->currentSpriteImage->texture()->width(), 600);
+    const auto shown = cell->GetComponent<engine::Image>()->sprite();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->texture()->width(), 270);
+    EXPECT_EQ(shown->texture()->height(), 162);
 }
 
 }  // namespace
