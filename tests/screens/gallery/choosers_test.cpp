@@ -99,6 +99,25 @@ TEST_F(ChoosersTest, ATapBesideThePicturesClosesTheChooserAndADragNeitherChooses
     TapWorld({Cam().transform().position().x, -2.5f});
     EXPECT_EQ(g.currentSceneState, State::main);
     EXPECT_EQ(Pref("SceneElement_0"), "<none>");
+
+    // Each chooser's close button closes it without a choice.
+    for (const char* button : {"ButtonImages", "ButtonFrames"}) {
+        SCOPED_TRACE(button);
+        OpenChooser(button);
+        ASSERT_NE(g.currentSceneState, State::main);
+        const engine::Component* chooser = g.currentSceneState == State::PanelImages
+                                               ? static_cast<engine::Component*>(PanelImages::instance)
+                                               : static_cast<engine::Component*>(PanelFrames::instance);
+        engine::Transform* close = nullptr;
+        for (engine::Transform* t : chooser->GetComponentsInChildren<engine::Transform>(true)) {
+            if (t->gameObject().name() == "ButtonClosePanel") close = t;
+        }
+        ASSERT_NE(close, nullptr);
+        TapWorld(Where(close->gameObject()));
+        EXPECT_EQ(g.currentSceneState, State::main);
+        EXPECT_EQ(Pref("SceneElement_0"), "<none>");
+        EXPECT_EQ(Pref("SceneElement_0_frame"), "<none>");
+    }
 }
 
 TEST_F(ChoosersTest, ADeleteRemovesOnlyThatPictureRebuildsTheGridAndEmptiesTheStandThatShowedIt) {
