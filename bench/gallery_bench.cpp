@@ -1,9 +1,8 @@
 // The gallery with 200 saved pictures: opening the scene (the folder listed and every picture read
-// once), and opening the picture chooser, timed from the tap that opens it until it takes taps, with
-// the longest frame while it is open. Counters: "max_frame_ms" the longest frame from the opening
-// on (60 frames), "gallery_frame_ms" the longest of 10 frames before it (the scene alone, drawn by the
-// software renderer), "show_ms" the opening call itself, "first_frame_ms" the frame after it, "cells"
-// the chooser's pictures.
+// once), deleting one picture in the open chooser, and opening the picture chooser, timed from the tap that opens it
+// until it takes taps, with the longest frame while it is open. Counters: "max_frame_ms" the longest frame from the
+// opening on (60 frames), "gallery_frame_ms" the longest of 10 frames before it (the scene alone, drawn by the software
+// renderer), "show_ms" the opening call itself, "first_frame_ms" the frame after it, "cells" the chooser's pictures.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -144,6 +143,30 @@ void BM_OpenPictureChooserWith200Pictures(benchmark::State& state) {
     state.counters["cells"] = cells;
 }
 BENCHMARK(BM_OpenPictureChooserWith200Pictures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A delete in the open chooser: the file goes and the grid is rebuilt, with the frame after it.
+void BM_DeleteOneOf200Pictures(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = World();
+        engine::SceneManager::LoadScene("gallery");
+        world->StepFrames(2);
+        GalleryController::instance->SetSceneState(GalleryController::SceneState::PanelImages);
+        PanelImages::instance->ShowPanelImages();
+        world->StepSeconds(0.5);
+        GalleryImageParams* cell = nullptr;
+        for (GalleryImageParams* c : engine::Object::FindObjectsOfType<GalleryImageParams>(true)) {
+            if (c->isPlaceUsedInTable) cell = c;
+        }
+        state.ResumeTiming();
+        cell->DeleteImage();
+        world->StepFrames(1);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteOneOf200Pictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -70,11 +70,20 @@ void GalleryImageParams::RecieveParams(const GalleryImageParams& _gip) {
         if (auto* image = GetComponent<engine::Image>()) {
             // The cell shows the picture at its own size; the full picture stays in the record for the
             // stand that the child hangs it on.
+            // The record keeps the shrunk picture, so a rebuilt grid does not shrink it again.
             std::shared_ptr<engine::Sprite> shown;
             if (currentSpriteImage) {
                 if (const engine::RectTransform* rt = gameObject().rectTransform()) {
                     const engine::Rect r = rt->rect();
-                    shown = Thumbnail(*currentSpriteImage, static_cast<int>(r.width), static_cast<int>(r.height));
+                    const int w = static_cast<int>(r.width);
+                    const int h = static_cast<int>(r.height);
+                    const engine::Texture2D* cached = _gip.shownSprite_ ? _gip.shownSprite_->texture().get() : nullptr;
+                    if (cached != nullptr && cached->width() == w && cached->height() == h) {
+                        shown = _gip.shownSprite_;
+                    } else {
+                        shown = Thumbnail(*currentSpriteImage, w, h);
+                        _gip.shownSprite_ = shown;
+                    }
                 }
             }
             image->SetSprite(shown ? shown : currentSpriteImage);
@@ -107,6 +116,7 @@ void GalleryImageParams::DeleteImage() {
     if (!path.empty() && store->DeleteImage(path)) {
         if (GalleryController* gallery = GalleryController::instance) gallery->OnImageDeleted(path);
     }
-    // The grid is rebuilt from a fresh listing whether or not the file was still there.
-    if (chooser != nullptr) chooser->RebuildUIPanel(store->LoadAllFilesFromDir());
+    // The grid is rebuilt whether or not the file was still there, from the pictures that are still
+    // in the folder; they were read when the gallery opened and are not read again.
+    if (chooser != nullptr) chooser->RebuildUIPanel(chooser->StillSaved());
 }

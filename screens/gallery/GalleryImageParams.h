@@ -29,8 +29,9 @@ public:
     void RecieveParams(const GalleryImageParams& _gip);
     /// Empties the cell: no picture, no path.
     void NullMe();
-    /// The delete button's click: removes the cell's picture file through the store, lists the
-    /// folder again and rebuilds the picture chooser with the new list.
+    /// The delete button's click: removes the cell's picture file through the store and rebuilds the
+    /// picture chooser with the pictures still in the folder (those it was built with whose files
+    /// remain: no picture is read twice in one visit).
     void DeleteImage();
 
     /// The picture shrunk to `width` x `height` pixels (each pixel the average of the area it covers),
@@ -42,4 +43,8 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    /// The picture as a chooser cell shows it, made from this record once.
+    mutable std::shared_ptr<engine::Sprite> shownSprite_;
 };

@@ -1,6 +1,8 @@
 #include "screens/gallery/PanelImages.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -122,6 +124,7 @@ void PanelImages::Fill(const std::vector<GalleryImageParams*>& cells,
 }
 
 void PanelImages::InitPanel(const std::vector<std::shared_ptr<GalleryImageParams>>& _list_images) {
+    images_ = _list_images;
     for (const engine::Ref<engine::GameObject>& copy : list_contentLines) {
         if (engine::GameObject* go = copy.get()) engine::Object::Destroy(go);
     }
@@ -134,6 +137,7 @@ void PanelImages::InitPanel(const std::vector<std::shared_ptr<GalleryImageParams
 }
 
 void PanelImages::RebuildUIPanel(const std::vector<std::shared_ptr<GalleryImageParams>>& _list_images) {
+    images_ = _list_images;
     for (engine::Transform* t : GetComponentsInChildren<engine::Transform>(true)) {
         if (t->gameObject().name() == kLineCopyName) engine::Object::Destroy(&t->gameObject());
     }
@@ -144,6 +148,15 @@ void PanelImages::RebuildUIPanel(const std::vector<std::shared_ptr<GalleryImageP
     const std::vector<GalleryImageParams*> cells = CellsToFill();
     engine::Debug::Log("mas_gip " + std::to_string(cells.size()));
     Fill(cells, _list_images);
+}
+
+std::vector<std::shared_ptr<GalleryImageParams>> PanelImages::StillSaved() const {
+    std::vector<std::shared_ptr<GalleryImageParams>> left;
+    for (const auto& record : images_) {
+        std::error_code ec;
+        if (record && std::filesystem::is_regular_file(record->imagePath, ec)) left.push_back(record);
+    }
+    return left;
 }
 
 void PanelImages::ClearAllContentLines() {

@@ -69,6 +69,8 @@ public:
     void HideContent();
     /// Destroys the recorded line copies from the second one on.
     void ClearAllContentLines();
+    /// The pictures of the last build whose files are still in the folder, in the same order.
+    std::vector<std::shared_ptr<GalleryImageParams>> StillSaved() const;
     /// Notes that a delete button was clicked this frame, so the same tap chooses nothing.
     void NoteDelete();
 
@@ -90,6 +92,7 @@ private:
     void OnCloseButton();
     [[nodiscard]] engine::Routine OpenRoutine();
 
+    std::vector<std::shared_ptr<GalleryImageParams>> images_;
     bool closeWired_ = false;
     bool pressed_ = false;
     int deleteFrame_ = -1;
