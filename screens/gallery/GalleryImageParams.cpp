@@ -86,7 +86,10 @@ void GalleryImageParams::RecieveParams(const GalleryImageParams& _gip) {
                     }
                 }
             }
-            image->SetSprite(shown ? shown : currentSpriteImage);
+            // Shown once the cell scrolls into view (RevealPicture), so a grid of hundreds of
+            // pictures hands the renderer only those that are seen.
+            pendingSprite_ = shown ? shown : currentSpriteImage;
+            image->SetSprite(nullptr);
         }
     } else {
         if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sprite = currentSpriteImage;
@@ -97,8 +100,15 @@ void GalleryImageParams::RecieveParams(const GalleryImageParams& _gip) {
                        imagePath);
 }
 
+void GalleryImageParams::RevealPicture() {
+    if (!pendingSprite_) return;
+    if (auto* image = GetComponent<engine::Image>()) image->SetSprite(std::move(pendingSprite_));
+    pendingSprite_.reset();
+}
+
 void GalleryImageParams::NullMe() {
     engine::Debug::Log("NullMe");
+    pendingSprite_.reset();
     isPlaceUsedInTable = false;
     if (auto* image = GetComponent<engine::Image>()) image->SetSprite(nullptr);
     imagePath.clear();

@@ -24,9 +24,12 @@ public:
     /// The cell's delete button, an object named "ImageCloseButton" with a 2D collider (scene data).
     engine::Ref<engine::Button> closeButton;
 
-    /// Puts the record's picture into the cell: its sprite and path, and shows it (a UI image, or a
-    /// sprite renderer at a local scale of 0.4).
+    /// Puts the record's picture into the cell: its sprite and path, and shows it (a UI image, shrunk
+    /// to the cell's size and shown once in view; or a sprite renderer at a local scale of 0.4).
     void RecieveParams(const GalleryImageParams& _gip);
+    /// Shows the picture that `RecieveParams` put into a UI cell (the picture chooser calls it once
+    /// the cell is in view); nothing when it is shown already.
+    void RevealPicture();
     /// Empties the cell: no picture, no path.
     void NullMe();
     /// The delete button's click: removes the cell's picture file through the store and rebuilds the
@@ -47,4 +50,6 @@ protected:
 private:
     /// The picture as a chooser cell shows it, made from this record once.
     mutable std::shared_ptr<engine::Sprite> shownSprite_;
+    /// What this UI cell shows once it is in view.
+    std::shared_ptr<engine::Sprite> pendingSprite_;
 };

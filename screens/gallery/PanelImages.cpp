@@ -189,6 +189,28 @@ void PanelImages::OnCloseButton() {
 
 void PanelImages::NoteDelete() { deleteFrame_ = engine::Time::frameCount(); }
 
+void PanelImages::RevealVisibleCells() {
+    const engine::GameObject* panel = PanelImageObj.get();
+    const engine::Transform* content = trContent.get();
+    if (panel == nullptr || !panel->activeInHierarchy() || content == nullptr) return;
+    const engine::RectTransform* viewport =
+        content->parent() != nullptr ? content->parent()->gameObject().rectTransform() : nullptr;
+    if (viewport == nullptr) return;
+    engine::Vector3 v[4];
+    viewport->GetWorldCorners(v);
+    for (GalleryImageParams* cell : content->gameObject().GetComponentsInChildren<GalleryImageParams>(false)) {
+        const engine::RectTransform* rt = cell->gameObject().rectTransform();
+        if (rt == nullptr || !cell->isPlaceUsedInTable) continue;
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        // Corners 0 and 2 are the lower-left and upper-right ones.
+        const bool overlaps = c[2].x > v[0].x && c[0].x < v[2].x && c[2].y > v[0].y && c[0].y < v[2].y;
+        if (overlaps) cell->RevealPicture();
+    }
+}
+
+void PanelImages::LateUpdate() { RevealVisibleCells(); }
+
 void PanelImages::Update() {
     if (currentPanelState != PanelState::shown || !InPicturesState()) {
         pressed_ = false;

@@ -81,8 +81,12 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
+    /// Shows the pictures of the cells that lie in the list's visible area (after the layout and the
+    /// scrolling of the frame).
+    void LateUpdate() override;
 
 private:
+    void RevealVisibleCells();
     void FindParts();
     void MakeCopies(int lines, bool activate);
     std::vector<GalleryImageParams*> CellsToFill() const;

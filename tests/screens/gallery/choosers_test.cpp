@@ -229,6 +229,8 @@ TEST_F(ChoosersTest, ACellShowsItsPictureShrunkToItsSizeAndKeepsTheWholePictureF
     const std::string path = Store().SaveImage(engine::EncodePng(600, 360, px));
     Open();
     GalleryImageParams* cell = Cells<GalleryImageParams>().at(0);
+    EXPECT_FALSE(cell->GetComponent<engine::Image>()->sprite()) << "shown only once the chooser is open";
+    OpenChooser("ButtonImages");
     ASSERT_EQ(cell->imagePath, path);
     EXPECT_EQ(cell->currentSpriteImage->texture()->width(), 600);
     const auto shown = cell->GetComponent<engine::Image>()->sprite();
