@@ -7,6 +7,7 @@
 
 #include "engine/textures/texture2d.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 
 #include "tests/screens/gallery/gallery_fixture.h"
 
@@ -237,6 +238,29 @@ TEST_F(ChoosersTest, ACellShowsItsPictureShrunkToItsSizeAndKeepsTheWholePictureF
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->texture()->width(), 270);
     EXPECT_EQ(shown->texture()->height(), 162);
+}
+
+TEST_F(ChoosersTest, OnlyTheCellsInViewHandTheirPicturesToTheRendererAndScrollingShowsTheOthers) {
+    for (int i = 0; i < 15; ++i) SavePicture(static_cast<std::uint8_t>(i * 15));
+    Open();
+    OpenChooser("ButtonImages");
+    const auto shownCells = [] {
+        int n = 0;
+        for (GalleryImageParams* c : Cells<GalleryImageParams>())
+            n += c->GetComponent<engine::Image>()->sprite() ? 1 : 0;
+        return n;
+    };
+    const int first = shownCells();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 15) << "five lines do not fit in the list's window";
+    auto* scroll = PanelImages::instance->trContent->parent()->gameObject().GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    StepFrames(2);
+    EXPECT_GT(shownCells(), first);
+    scroll->SetVerticalNormalizedPosition(1.0f);
+    StepFrames(2);
+    EXPECT_EQ(shownCells(), 15) << "once seen, a picture stays";
 }
 
 }  // namespace
