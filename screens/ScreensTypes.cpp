@@ -1,6 +1,7 @@
 #include "screens/ScreensTypes.h"
 
 #include "screens/characters/PlayerController.h"
+#include "screens/gallery/GalleryController.h"
 #include "screens/gallery/GalleryReader.h"
 #include "screens/menu/MenuController.h"
 #include "screens/painter/GameButtons.h"
@@ -9,6 +10,7 @@
 void RegisterScreensTypes() {
     RegisterCharacterTypes();
     RegisterGalleryTypes();
+    RegisterGalleryScreenTypes();
     RegisterMenuTypes();
     RegisterPainterScreenTypes();
     RegisterTitleTypes();

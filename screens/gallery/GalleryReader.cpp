@@ -185,7 +185,9 @@ void GalleryReader::Register(engine::TypeRegistry& registry) {
 }
 
 void GalleryImageParams::Register(engine::TypeRegistry& registry) {
-    registry.Register<GalleryImageParams>("GalleryImageParams");
+    registry.Register<GalleryImageParams>("GalleryImageParams")
+        .Field("isUI", &GalleryImageParams::isUI)
+        .Field("closeButton", &GalleryImageParams::closeButton);
 }
 
 namespace {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+
+namespace gallery_input {
+
+/// The primary pointer this frame: the first touch, or the left mouse button without touches.
+struct Pointer {
+    bool down = false;
+    bool up = false;
+    engine::Vector2 screen{};
+};
+
+inline Pointer ReadPointer() {
+    Pointer p;
+    if (engine::Input::touchCount() > 0) {
+        const engine::Touch t = engine::Input::GetTouch(0);
+        p.down = t.phase == engine::TouchPhase::Began;
+        p.up = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
+        p.screen = t.position;
+    } else {
+        p.down = engine::Input::GetMouseButtonDown(0);
+        p.up = engine::Input::GetMouseButtonUp(0);
+        const engine::Vector3 m = engine::Input::mousePosition();
+        p.screen = {m.x, m.y};
+    }
+    return p;
+}
+
+/// The world point under a screen point through `camera` (the main camera when null).
+inline engine::Vector2 WorldPoint(engine::Vector2 screen, const engine::Camera* camera = nullptr) {
+    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) return screen;
+    const engine::Vector3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    return {w.x, w.y};
+}
+
+/// The objects of every 2D collider at the point, in the order the physics reports them, as weak
+/// handles (an earlier hit's effect may destroy a later one).
+inline std::vector<engine::Ref<engine::GameObject>> HitsAt(engine::Vector2 world) {
+    std::vector<engine::Ref<engine::GameObject>> hits;
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(world)) hits.emplace_back(&c->gameObject());
+    return hits;
+}
+
+}  // namespace gallery_input
