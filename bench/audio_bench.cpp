@@ -1,8 +1,10 @@
-// Audio: mixing 32 sources on the frame-stepped device, beside a plain copy of as many samples, and
-// decoding an OGG voice line with libsndfile (what the engine uses) beside libvorbisfile.
+// Audio: mixing 32 sources on the frame-stepped device, beside a plain copy of as many samples,
+// decoding an OGG voice line with libsndfile (what the engine uses) beside libvorbisfile, and the
+// first play of a voice line loaded by path (clips are decoded when first played; goal under 5 ms).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -122,6 +124,32 @@ void BM_DecodeOggVorbisfile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeOggVorbisfile)->Unit(benchmark::kMicrosecond);
+
+// Loading the longest voice lines by path (the file is read, nothing decoded) and their first play,
+// which decodes them. Each round is a fresh world, so no clip is cached from the round before.
+void BM_LoadAndFirstPlayOfAVoiceLine(benchmark::State& state) {
+    const char* const lines[] = {"Sounds/MultiLanguage/English/qv-16", "Sounds/MultiLanguage/Russian/qv-5"};
+    const char* const path = lines[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        auto* source = engine::GameObject::Create("Voice")->AddComponent<engine::AudioSource>();
+        state.ResumeTiming();
+        engine::AudioClipPtr clip = engine::AudioClip::Load(path);
+        if (!clip) {
+            state.SkipWithError("the voice line is missing");
+            break;
+        }
+        source->SetClip(clip);
+        source->Play();
+        benchmark::DoNotOptimize(clip->samples());
+        state.PauseTiming();
+        clip.reset();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAndFirstPlayOfAVoiceLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -94,7 +94,7 @@ Scene MakeScene(int W, int H, bool busy) {
         // About 110 separate shapes (some with a shape inside) on the game's canvas, as many per area
         // on the larger one; the background runs around all of them.
         const int shapes = static_cast<int>(110.0 * (static_cast<double>(W) * H) / (853.0 * 512.0));
-        fixtures::Page page = fixtures::MakePage(W, H, 20240501u, shapes, true);
+        zp_tests::Page page = zp_tests::MakePage(W, H, 20240501u, shapes, true);
         s.art = std::move(page.art);
         s.texture = std::move(page.texture);
         s.mask = std::move(page.mask);
@@ -182,9 +182,11 @@ struct OursFill {
     }
 };
 struct ReferenceFill {
-    static void Area(PixelView t, int x, int y, Color c, float tol) { reference::FloodFillArea(t, x, y, c, tol); }
+    static void Area(PixelView t, int x, int y, Color c, float tol) {
+        zp_tests::reference::FloodFillArea(t, x, y, c, tol);
+    }
     static void Border(PixelView t, ImageProperties& m, int x, int y, Color32 c, Color32 b) {
-        reference::FloodFillBorder32(t, m, x, y, c, b);
+        zp_tests::reference::FloodFillBorder32(t, m, x, y, c, b);
     }
 };
 
@@ -419,7 +421,7 @@ PixelImage& Canvas(int W, int H) {
 const PixelImage& ReferenceColours(int W, int H) {
     static std::map<std::pair<int, int>, std::unique_ptr<PixelImage>> cache;
     auto& slot = cache[{W, H}];
-    if (!slot) slot = std::make_unique<PixelImage>(fixtures::MakePatches(W, H, 7u, 8, 0, 40));
+    if (!slot) slot = std::make_unique<PixelImage>(zp_tests::MakePatches(W, H, 7u, 8, 0, 40));
     return *slot;
 }
 

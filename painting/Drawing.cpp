@@ -128,6 +128,12 @@ struct Segment {
         length = full.magnitude();
         n = full.normalized();
         nn = Vector2::Dot(n, n);
+        if (!(length > 0.00001f)) {
+            // No direction: the segment is its start point (only the spray draws such segments).
+            length = 0.0f;
+            n = Vector2(0.0f, 0.0f);
+            nn = 1.0f;
+        }
     }
     /// Squared distance from q to its nearest point on the segment.
     float SqrDistance(Vector2 q) const {
@@ -553,7 +559,11 @@ template <LineSource Source>
 void PaintLineImpl(Vector2 from, Vector2 to, float rad, Color col, ConstPixelView ref, float hardness, PixelView tex,
                    bool spray) {
     if (tex.empty()) return;
-    if (!((to - from).magnitude() > 0.00001f)) return;  // no nearest point: nothing changes
+    // A segment without length has no nearest point: nothing changes. The spray is the exception: a
+    // finger held still (or trembling by a pixel) keeps spraying around its point.
+    const bool point = !((to - from).magnitude() > 0.00001f);
+    if (point && !spray) return;
+    if (point) to = from;
     // Without spray a pixel changes only where the falloff times the hardness is positive.
     if (!spray && !(hardness > 0.0f)) return;
     Block blk = MakeBlock(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
@@ -608,6 +618,14 @@ void PaintLineImpl(Vector2 from, Vector2 to, float rad, Color col, ConstPixelVie
                 // A reference byte read as a float and written back is the same byte.
                 const Color32 rc = refRow[x];
                 row[x] = Color32(rc.r, rc.g, rc.b, Color32::ToByte(Mathf::Lerp(oa, toFloat[rc.a], f)));
+            } else if (spray) {
+                // A sprayed dot moves its pixel towards the colour by the falloff, so the spray is
+                // round and soft on the opaque layer too and builds up where the finger stays.
+                const Color32 o = row[x];
+                row[x] = Color32(Color32::ToByte(Mathf::Lerp(toFloat[o.r], col.r, f)),
+                                 Color32::ToByte(Mathf::Lerp(toFloat[o.g], col.g, f)),
+                                 Color32::ToByte(Mathf::Lerp(toFloat[o.b], col.b, f)),
+                                 Color32::ToByte(Mathf::Lerp(oa, col.a, f)));
             } else {
                 row[x] = Color32(col32.r, col32.g, col32.b, Color32::ToByte(Mathf::Lerp(oa, col.a, f)));
             }

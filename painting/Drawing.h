@@ -33,8 +33,10 @@ public:
     static PixelView Paint(engine::Vector2 pos, float rad, engine::Color col, float hardness, PixelView tex);
 
     /// Soft segment in `col`: the rgb channels take the brush colour within rad + 1 of the segment, the
-    /// alpha follows the falloff. With `spray` only pixels whose draw is 91 or more are written (about 9
-    /// in 100). A segment of length at most 0.00001 changes nothing. Not applied.
+    /// alpha follows the falloff. A segment of length at most 0.00001 changes nothing. With `spray`
+    /// only pixels whose draw is 91 or more are written (about 9 in 100), each moved towards `col` on
+    /// all four channels by the falloff times the hardness, and a segment without length sprays
+    /// around its start point. Not applied.
     static PixelView PaintLine(engine::Vector2 from, engine::Vector2 to, float rad, engine::Color col, float hardness,
                                PixelView tex, bool spray);
 

@@ -17,6 +17,7 @@
 #include "painting/ColorItem.h"
 #include "painting/EraserController.h"
 #include "painting/PageRecords.h"
+#include "painting/StickerController.h"
 #include "painting/TextureRotation.h"
 #include "uikit/Helpers.h"
 
@@ -208,7 +209,7 @@ void Painter::Start() {
     }
 
     layers.clear();
-    history.Clear();
+    ClearHistory();
     steps = 0;
     AddLayer();
 }
@@ -337,13 +338,44 @@ void Painter::AddHistoryStep() {
     ++steps;
     if (!currentTex) return;
     history.Push(currentTex->pixels(), contourImage.colors, currentTex->width());
+    historySteps_.emplace_back();
+    while (historySteps_.size() > static_cast<std::size_t>(history.Count())) historySteps_.pop_front();
+}
+
+void Painter::AddStickerStep(StickerItem& placed) {
+    AddHistoryStep();
+    if (!currentTex || historySteps_.empty()) return;
+    historySteps_.back() = HistoryStep{true, engine::Ref<StickerItem>(&placed), false};
+}
+
+void Painter::ClearHistory() {
+    history.Clear();
+    historySteps_.clear();
+}
+
+bool Painter::PopSnapshot() {
+    if (!currentTex || !history.Pop(currentTex->GetRawTextureData(), contourImage.colors)) return false;
+    currentTex->Apply();
+    if (!historySteps_.empty()) historySteps_.pop_back();
+    return true;
 }
 
 void Painter::Undo() {
     PlayClick();
-    if (!(history.Count() >= 2 || (history.Count() == 1 && steps <= 9))) return;
-    if (!currentTex) return;
-    if (history.Pop(currentTex->GetRawTextureData(), contourImage.colors)) currentTex->Apply();
+    // Every kept snapshot is a picture that was on screen, the oldest one too.
+    while (!history.empty()) {
+        const HistoryStep step = historySteps_.empty() ? HistoryStep{} : historySteps_.back();
+        if (!PopSnapshot()) return;
+        if (!step.stickerStep || step.baked) return;
+        StickerItem* placed = step.sticker.get();
+        if (placed != nullptr && !placed->destroying) {
+            if (StickerController::instance) StickerController::instance->Forget(*placed);
+            placed->gameObject().SetActive(false);
+            engine::Object::Destroy(&placed->gameObject());
+            return;
+        }
+        // The child deleted this sticker already: its placement left nothing to take back.
+    }
 }
 
 void Painter::ClearAll() {
@@ -353,7 +385,7 @@ void Painter::ClearAll() {
         if (layer) engine::Object::Destroy(&layer->gameObject());
     }
     layers.clear();
-    history.Clear();
+    ClearHistory();
     if (!initialMask_.empty() || !contourImage.colors.empty()) contourImage.colors = initialMask_;
     AddLayer();
 }
@@ -378,6 +410,9 @@ void Painter::ApplyTool(Tool newTool, bool size, bool stampsButton, bool sticker
     tool = newTool;
     paint = false;
     ShowOptionButtons(size, stampsButton, stickersColor, stickersWhite);
+    // The wand's glitter goes with the wand; its last sparks have died out by the time a child
+    // picks the next tool.
+    if (newTool != Tool::MagicStick) SparksDeactivate();
 }
 
 void Painter::SetToolLine() { ApplyTool(Tool::Line, true, false, false, false); }

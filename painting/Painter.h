@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,8 +247,12 @@ public:
     void AddLayer();
     /// A snapshot of `currentTex` and the border mask; raises `steps`; keeps the newest 10.
     void AddHistoryStep();
-    /// Restores the newest snapshot when the history holds at least two, or one while `steps` is at
-    /// most 9; otherwise nothing changes. Plays the click either way.
+    /// The undo step of a sticker placed on the picture: a snapshot taken before the sticker is in
+    /// the layer. Its undo removes the sticker, whether it is still a live sticker or baked since.
+    void AddStickerStep(StickerItem& placed);
+    /// Takes back the latest action: restores the newest snapshot and, when that action placed a
+    /// sticker that is still live, removes the sticker. A placement whose sticker the child deleted
+    /// meanwhile has nothing left to take back and is passed over. Plays the click either way.
     void Undo();
     /// Empties the picture: a new white layer, no snapshots, and the page's border mask as it was
     /// after the set-up.
@@ -345,6 +350,27 @@ private:
 
     /// The border mask as it was after the set-up, for `ClearAll`.
     std::vector<engine::Color32> initialMask_;
+
+    /// What the action behind each snapshot of `history` was, oldest first (as many as snapshots).
+    struct HistoryStep {
+        /// The snapshot was taken before a sticker was placed.
+        bool stickerStep = false;
+        /// That sticker while it is live.
+        engine::Ref<StickerItem> sticker;
+        /// That sticker is in the layer now (baked).
+        bool baked = false;
+    };
+    std::deque<HistoryStep> historySteps_;
+    void ClearHistory();
+    /// Restores the newest snapshot into `currentTex` and the border mask and forgets it.
+    bool PopSnapshot();
+    /// A sticker baked into the layer was on screen when every snapshot after its placement was taken:
+    /// its images (placed under `parent` for the merge) are merged into those snapshots too, so an
+    /// undo of a later action keeps the sticker.
+    void StampIntoLaterSnapshots(const StickerItem& si, float size);
+    /// Merges a sticker's fill (Add, in its colour) and overlay (Multiply) into `tex` at `size`.
+    std::shared_ptr<engine::Texture2D> MergeSticker(const engine::Image& fill, const engine::Image* overlay,
+                                                    std::shared_ptr<engine::Texture2D> tex, float size);
 
     // Dispatcher state (PainterTools.cpp).
     void PressTool(engine::Vector2 L, engine::Vector3 marker, engine::Rect R, bool inside);

@@ -47,7 +47,75 @@ void MoveUnderParent(engine::Image& image, engine::Transform& parent, float scal
     rt.SetAnchoredPosition({corner.x - origin.x, corner.y - origin.y});
 }
 
+// A copy of `image` beside it, where it stands, for a merge that must leave the image itself alone
+// (the save keeps the live stickers as they are in case the picture cannot be kept). Inactive, so it
+// is never drawn; it goes at the end of the frame.
+engine::Image* StandIn(const engine::Image& image) {
+    engine::GameObject* go = engine::GameObject::CreateUI(image.gameObject().name() + " (kept)");
+    go->transform().SetParent(image.transform().parent(), false);
+    const engine::RectTransform& from = image.rectTransform();
+    engine::RectTransform* rt = go->rectTransform();
+    rt->SetAnchorMin(from.anchorMin());
+    rt->SetAnchorMax(from.anchorMax());
+    rt->SetPivot(from.pivot());
+    rt->SetSizeDelta(from.sizeDelta());
+    rt->SetAnchoredPosition(from.anchoredPosition());
+    rt->SetLocalRotation(from.localRotation());
+    rt->SetLocalScale(from.localScale());
+    auto* copy = go->AddComponent<engine::Image>();
+    copy->SetSprite(image.sprite());
+    copy->SetColor(image.color());
+    go->SetActive(false);
+    engine::Object::Destroy(go);
+    return copy;
+}
+
+bool StampableSticker(const StickerItem& si) {
+    return !si.baked && si.currentStickerState != StickerItem::StickerState::onPanel && si.fillImage &&
+           si.gameObject().activeInHierarchy();
+}
+
 }  // namespace
+
+std::shared_ptr<engine::Texture2D> Painter::MergeSticker(const engine::Image& fill, const engine::Image* overlay,
+                                                         std::shared_ptr<engine::Texture2D> tex, float size) {
+    tex = AddTexture(fill, std::move(tex), MergeMode::Add, size, false, true, fill.color());
+    if (overlay != nullptr)
+        tex = AddTexture(*overlay, std::move(tex), MergeMode::Multiply, size, false, false, engine::Color::white());
+    return tex;
+}
+
+void Painter::StampIntoLaterSnapshots(const StickerItem& si, float size) {
+    if (!si.fillImage || !currentTex) return;
+    // The snapshots after the sticker's placement; all of them when it was placed before the oldest.
+    int from = 0;
+    for (std::size_t i = historySteps_.size(); i-- > 0;) {
+        if (historySteps_[i].stickerStep && historySteps_[i].sticker.get() == &si) {
+            historySteps_[i].baked = true;
+            from = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    const int later = history.Count() - from;
+    if (later <= 0) return;
+    struct Kept {
+        std::vector<engine::Color32> picture;
+        std::vector<engine::Color32> mask;
+    };
+    std::vector<Kept> kept;  // newest first
+    for (int k = 0; k < later; ++k) {
+        Kept entry{std::vector<engine::Color32>(currentTex->pixels().size()),
+                   std::vector<engine::Color32>(contourImage.colors.size())};
+        if (!history.Pop(entry.picture, entry.mask)) break;
+        kept.push_back(std::move(entry));
+    }
+    auto scratch = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        scratch->SetPixels32(it->picture);
+        scratch = MergeSticker(*si.fillImage, si.overlayImage.get(), scratch, size);
+        history.Push(scratch->pixels(), it->mask, currentTex->width());
+    }
+}
 
 std::vector<std::uint8_t> Painter::EncodeLayer() const {
     if (!currentTex) return {};
@@ -58,7 +126,7 @@ bool Painter::HasStickersToStamp() const {
     engine::Transform* parent = StickerItem::Contour ? StickerItem::Contour.get() : contourParent.get();
     if (parent == nullptr) return false;
     for (StickerItem* si : parent->gameObject().GetComponentsInChildren<StickerItem>(true)) {
-        if (!si->baked && si->currentStickerState != StickerItem::StickerState::onPanel && si->fillImage) return true;
+        if (StampableSticker(*si)) return true;
     }
     return false;
 }
@@ -69,7 +137,7 @@ int Painter::StampStickers() {
     if (parent == nullptr) return 0;
     for (StickerItem* si : parent->gameObject().GetComponentsInChildren<StickerItem>(true)) {
         // A sticker baked before, or one whose images are gone, is never stamped again.
-        if (si->baked || si->currentStickerState == StickerItem::StickerState::onPanel || !si->fillImage) continue;
+        if (!StampableSticker(*si)) continue;
         stickers.emplace_back(si);
     }
     if (stickers.empty()) return 0;
@@ -80,9 +148,8 @@ int Painter::StampStickers() {
         const float size = si->transform().localScale().x;
         MoveUnderParent(*si->fillImage, *parent, size);
         if (si->overlayImage) MoveUnderParent(*si->overlayImage, *parent, size);
-        tex = AddTexture(*si->fillImage, tex, MergeMode::Add, size, false, true, si->fillImage->color());
-        if (si->overlayImage)
-            tex = AddTexture(*si->overlayImage, tex, MergeMode::Multiply, size, false, false, engine::Color::white());
+        tex = MergeSticker(*si->fillImage, si->overlayImage.get(), tex, size);
+        StampIntoLaterSnapshots(*si, size);
         si->baked = true;
         engine::Object::Destroy(&si->fillImage->gameObject());
         if (si->overlayImage) engine::Object::Destroy(&si->overlayImage->gameObject());
@@ -100,23 +167,33 @@ int Painter::StampStickers() {
 bool Painter::BakeStickers(bool save) {
     if (!currentTex) return false;
     if (!save) {
-        AddHistoryStep();
+        // The bake is no action of the child's and takes no undo step: each sticker's placement is
+        // one, and the snapshots taken while it was on screen take it in too.
         StampStickers();
         return true;
     }
     if (saved_) return true;  // already on its way to the gallery
-    if (HasStickersToStamp()) {
-        AddHistoryStep();
-        StampStickers();
-    }
     PlayClick();
-    // The outline is merged into a copy, so a save that fails leaves the layer as the child sees it.
+    // The picture as the child sees it: the layer, the page outline over it, and the live stickers
+    // over the outline. It is made in a copy, so a save that fails leaves the layer and the stickers
+    // as they are.
     auto composite = std::make_shared<engine::Texture2D>(currentTex->width(), currentTex->height());
     composite->name = currentTex->name;
     composite->SetPixels32(currentTex->pixels());
     for (const engine::Ref<engine::Image>& source : sourceImages) {
         if (source)
             composite = AddTexture(*source, composite, MergeMode::Add, 1.0f, false, false, engine::Color::white());
+    }
+    if (engine::Transform* parent = StickerItem::Contour ? StickerItem::Contour.get() : contourParent.get()) {
+        for (StickerItem* si : parent->gameObject().GetComponentsInChildren<StickerItem>(true)) {
+            if (!StampableSticker(*si)) continue;
+            const float size = si->transform().localScale().x;
+            engine::Image* fill = StandIn(*si->fillImage);
+            engine::Image* overlay = si->overlayImage ? StandIn(*si->overlayImage) : nullptr;
+            MoveUnderParent(*fill, *parent, size);
+            if (overlay != nullptr) MoveUnderParent(*overlay, *parent, size);
+            composite = MergeSticker(*fill, overlay, composite, size);
+        }
     }
     const std::vector<std::uint8_t> png =
         engine::EncodePng(composite->width(), composite->height(), composite->pixels());

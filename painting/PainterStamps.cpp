@@ -48,7 +48,10 @@ void Painter::SparksDeactivate() {
     if (sparksParticles) sparksParticles->SetActive(false);
 }
 
-void Painter::SetSparksEmission(bool on) { (void)on; }
+void Painter::SetSparksEmission(bool on) {
+    if (!sparksParticles) return;
+    if (auto* particles = sparksParticles->GetComponent<engine::ParticleSystem>()) particles->SetEmissionEnabled(on);
+}
 
 std::shared_ptr<const engine::Template> Painter::DrawTemplate(
     const std::vector<std::shared_ptr<const engine::Template>>& set, std::shared_ptr<const engine::Template>& chosen,

@@ -498,10 +498,7 @@ void Painter::CancelPressForPinch() {
     pinchCancelled_ = true;
     if (pressSnapshot_ && currentTex) {
         // The stroke so far goes, and with it the snapshot its press took.
-        if (history.Pop(currentTex->GetRawTextureData(), contourImage.colors)) {
-            currentTex->Apply();
-            --steps;
-        }
+        if (PopSnapshot()) --steps;
     }
     if (pressLineTap_ && lineTapCount > 0) {
         if (engine::GameObject* star = stars[static_cast<std::size_t>(lineTapCount - 1)].get()) star->SetActive(false);

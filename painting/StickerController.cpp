@@ -100,6 +100,14 @@ void StickerController::SetColor(const ColorItem& _ci) {
     currentActiveStickerItem->SetStickerColor(_ci);
 }
 
+void StickerController::Forget(const StickerItem& si) {
+    if (currentActiveStickerItem.get() != &si) return;
+    currentActiveStickerItem = {};
+    timer = false;
+    clickHoldTimer = 0.0f;
+    currentStickerControllerState = StickerControllerState::enabled;
+}
+
 void StickerController::FadeAndDestroy(StickerItem& si) {
     engine::Ref<engine::GameObject> go(&si.gameObject());
     StartCoroutine(StaticParams::LerpColorCanvasImage(go, 0.0f, kFadeSpeed));

@@ -32,6 +32,9 @@ public:
     void SelectSticker(StickerItem* _si);
     /// Tints the edited sticker when it is being edited and may be recoloured.
     void SetColor(const ColorItem& _ci);
+    /// Lets go of `si` when it is the edited sticker (an undo takes it off the picture): nothing is
+    /// edited, and its bake countdown stops.
+    void Forget(const StickerItem& si);
 
     static void Register(engine::TypeRegistry& registry);
 

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
+#include "painting/Painter.h"
 #include "painting/StickerController.h"
 
 engine::Ref<engine::Transform> StickerItem::Contour;
@@ -174,6 +175,8 @@ void StickerItem::SelectSticker() {
     engine::Debug::Log(std::string("isColorEditable ") + (editable ? "True" : "False"));
     si->isColorEditable = editable;
     si->SetStickerState(StickerState::onSceneIdle);
+    // Placing a sticker is one of the child's actions: one undo takes it back.
+    if (Painter::instance != nullptr) Painter::instance->AddStickerStep(*si);
     if (StickerController::instance) StickerController::instance->SelectSticker(si);
 }
 

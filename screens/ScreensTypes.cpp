@@ -4,10 +4,12 @@
 #include "screens/gallery/GalleryReader.h"
 #include "screens/menu/MenuController.h"
 #include "screens/painter/GameButtons.h"
+#include "screens/title/MainMenuController.h"
 
 void RegisterScreensTypes() {
     RegisterCharacterTypes();
     RegisterGalleryTypes();
     RegisterMenuTypes();
     RegisterPainterScreenTypes();
+    RegisterTitleTypes();
 }

@@ -78,6 +78,9 @@ tune() {  # tune <name> <notes...>
 tune "menu_music" C4 E4 G4 E4 F4 A4 G4 E4 D4 F4 E4 C4 D4 B3 C4 G3
 tune "painting_music" E4 G4 C5 G4 A4 F4 G4 E4 F4 D4 E4 C4 D4 G3 C4 C4
 tune "gallery_music" G4 E4 C4 E4 F4 D4 B3 D4 E4 C4 A3 C4 D4 G3 C4 C4
+# The title scene's tune, played by its clip name, so it sits with the language-independent sounds.
+tune "GameBackground" C4 G4 E4 G4 A4 G4 E4 C4 D4 F4 A4 F4 G4 E4 D4 C4
+mv "$here/Music/GameBackground.ogg" "$here/NonLanguage/GameBackground.ogg"
 
 # The guide's voice lines: a raised pitch and a slower rate.
 speak() {  # speak <voice> <folder> <clip> <text>

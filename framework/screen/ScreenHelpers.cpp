@@ -333,13 +333,18 @@ std::shared_ptr<ScreenShootTaker> ScreenShootTaker::Create(engine::KeyCode resiz
     if (notResizedCapture != engine::KeyCode::None) {
         taker->resizedCaptureHotkey = resizedCapture;
         taker->defaultCaptureHotkey = notResizedCapture;
-        ScreenShootTaker* self = taker.get();
-        KeyListener::AddKey(resizedCapture,
-                            KeyListener::Handler(self, [self](engine::KeyCode k) { self->TakeScreenShot(k); }));
+        // Bound to the taker's life: a key pressed after the taker is gone calls nothing.
+        KeyListener::AddKey(resizedCapture, KeyListener::Handler::Bind<&ScreenShootTaker::TakeScreenShot>(taker.get()));
         KeyListener::AddKey(notResizedCapture,
-                            KeyListener::Handler(self, [self](engine::KeyCode k) { self->TakeDefaultScreenShot(k); }));
+                            KeyListener::Handler::Bind<&ScreenShootTaker::TakeDefaultScreenShot>(taker.get()));
     }
     return taker;
+}
+
+ScreenShootTaker::~ScreenShootTaker() {
+    if (defaultCaptureHotkey == engine::KeyCode::None) return;
+    KeyListener::RemoveOnKeyPressed(KeyListener::Handler::Bind<&ScreenShootTaker::TakeScreenShot>(this));
+    KeyListener::RemoveOnKeyPressed(KeyListener::Handler::Bind<&ScreenShootTaker::TakeDefaultScreenShot>(this));
 }
 
 void ScreenShootTaker::AddКesolution(ScreenResolution resolution) { resolutions.push_back(resolution); }

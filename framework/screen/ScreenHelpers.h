@@ -151,8 +151,15 @@ struct ScreenResolution {
 /// A development aid: screenshots at store resolutions on a hotkey (a series of sizes on
 /// `resizedCaptureHotkey`, one at the screen's own size on `defaultCaptureHotkey`), written as PNG
 /// files named "Sccreenshot_<HH-mm-ss>..." into the persistent data folder.
-class ScreenShootTaker : public std::enable_shared_from_this<ScreenShootTaker> {
+/// @warning Its hotkey handlers end with it: a taker that is let go no longer hears its keys.
+class ScreenShootTaker : public std::enable_shared_from_this<ScreenShootTaker>, public engine::LifeTracked {
 public:
+    ScreenShootTaker() = default;
+    ScreenShootTaker(const ScreenShootTaker&) = delete;
+    ScreenShootTaker& operator=(const ScreenShootTaker&) = delete;
+    /// Unsubscribes its hotkey handlers from the key listener.
+    ~ScreenShootTaker() override;
+
     /// Used only by editor tooling.
     static constexpr const char* editorHotkeyPref = "ScreenShotDefaultKey";
 

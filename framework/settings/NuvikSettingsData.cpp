@@ -12,8 +12,7 @@
 namespace Nuvik {
 
 NuvikSettingsData::NuvikSettingsData()
-    : audio_groups{Audio::AudioGroupSettings(false, false, 0.8f), Audio::AudioGroupSettings(false, false, 1.0f),
-                   Audio::AudioGroupSettings(true, true, 0.3f)},
+    : audio_groups(Audio::kDefaultAudioGroups.begin(), Audio::kDefaultAudioGroups.end()),
       available_languages{Languages::Language::English, Languages::Language::Russian} {}
 
 std::string NuvikSettingsData::analytics_id() const {

@@ -32,15 +32,13 @@ void DialoguePanel::Start() { ShowPannel(false, false); }
 
 void DialoguePanel::OnEnable() {
     if (blocker_handler != nullptr) {
-        blocker_handler->click +=
-            SafeEvent<void(engine::PointerEventData&)>::Handler::Bind<&DialoguePanel::OnBlockerTouched>(this);
+        blocker_handler->click += PointerClickHandler::ClickHandler::Bind<&DialoguePanel::OnBlockerTouched>(this);
     }
 }
 
 void DialoguePanel::OnDisable() {
     if (blocker_handler != nullptr) {
-        blocker_handler->click -=
-            SafeEvent<void(engine::PointerEventData&)>::Handler::Bind<&DialoguePanel::OnBlockerTouched>(this);
+        blocker_handler->click -= PointerClickHandler::ClickHandler::Bind<&DialoguePanel::OnBlockerTouched>(this);
     }
     if (pannelVisible) DestroyLink();
 }

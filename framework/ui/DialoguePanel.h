@@ -40,7 +40,7 @@ struct LinkerWarning {};
 class DialoguePanel : public engine::Behaviour, public IOrderedView {
 public:
     /// Raised with the new state each time the panel objects are shown or hidden.
-    SafeEvent<void(bool)> OnVisibleChanged;
+    engine::GuardedEvent<bool> OnVisibleChanged;
     /// The dialog box; its scale is animated between 0 and 1.
     engine::Ref<engine::RectTransform> pannel;
     /// The full-screen blocker behind the dialog.
@@ -89,7 +89,7 @@ private:
 /// A settings dialog: a dialog panel whose `OnSettingsShown` is `OnVisibleChanged`.
 class SettingsPanel : public DialoguePanel {
 public:
-    SafeEvent<void(bool)>& OnSettingsShown = OnVisibleChanged;
+    engine::GuardedEvent<bool>& OnSettingsShown = OnVisibleChanged;
     Linker::LinkerWarning lw;
 };
 

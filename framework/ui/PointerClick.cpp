@@ -4,6 +4,7 @@
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/data/enum_names.h"
 #include "engine/scenes/scene_manager.h"
 
@@ -38,6 +39,14 @@ void GoToSceneButton::Click(engine::PointerEventData&) {
 }
 
 }  // namespace SceneManagement
+
+namespace {
+// Each world is one run of the app: nobody listens to the blockers yet.
+[[maybe_unused]] const int kBlockerResetPerRun = engine::World::WorldCreated().Add("Nuvik.CanvasBlocker", [] {
+    CanvasBlocker::OnCanvasLocked.Clear();
+    CanvasBlocker::OnClick.Clear();
+});
+}  // namespace
 
 void CanvasBlocker::OnEnable() { OnCanvasLocked.Invoke(true); }
 void CanvasBlocker::OnDisable() { OnCanvasLocked.Invoke(false); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/events/guarded_event.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/selectable.h"
 
@@ -32,11 +33,12 @@ protected:
 /// A click component that raises `click`.
 class PointerClickHandler : public PointerClickBase {
 public:
-    using ClickHandler = SafeEvent<void(engine::PointerEventData&)>::Handler;
+    using ClickHandler = engine::GuardedEvent<engine::PointerEventData&>::Handler;
 
-    SafeEvent<void(engine::PointerEventData&)> click;
+    /// A plain event: the same callback added twice is called twice.
+    engine::GuardedEvent<engine::PointerEventData&> click;
 
-    /// Adds `callback` to `click`; returns this component.
+    /// Adds `callback` to `click` (several calls add several callbacks); returns this component.
     PointerClickHandler& OnClick(ClickHandler callback);
 
 protected:
@@ -74,8 +76,9 @@ protected:
 /// raises `OnClick`.
 class CanvasBlocker : public engine::Behaviour, public engine::IPointerClickHandler {
 public:
-    static inline SafeEvent<void(bool)> OnCanvasLocked;
-    static inline SafeEvent<void()> OnClick;
+    /// Plain events: each subscription is one call, repeated ones included.
+    static inline engine::GuardedEvent<bool> OnCanvasLocked;
+    static inline engine::GuardedEvent<> OnClick;
 
     void OnPointerClick(engine::PointerEventData& eventData) override;
 

@@ -264,7 +264,7 @@ void WarningPanel::HideMessage() {
                                                         [self] {
                                                             if (WarningPanel* p = self.get()) p->DestroySelf();
                                                         }),
-                               kDestroyDelay, true);
+                               kDestroyDelay, true, true);
 }
 
 void WarningPanel::OnAcceptUpdate() {

@@ -10,7 +10,6 @@
 #include "audio/AudioController.h"
 #include "audio/AudioControllerBase.h"
 #include "audio/AudioStreamContainer.h"
-#include "audio/SoundEffectsController.h"
 #include "uikit/StaticParams.h"
 
 namespace {
@@ -113,7 +112,8 @@ void PlayerController::SetAnimBool(std::string_view name, bool value) {
 engine::Routine PlayerController::IeTalk(std::string clipName) { return TalkRoutine(this, std::move(clipName)); }
 
 void PlayerController::StopTalking() {
-    Nuvik::SoundEffectsController::StopAll();
+    // Only the characters' lines stop: clicks and tool sounds of the same moment play on.
+    Nuvik::AudioController::Release(Nuvik::StreamGroup::VOICE);
     SetAnimBool("IdleTalking", false);
 }
 

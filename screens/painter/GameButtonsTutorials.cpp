@@ -17,6 +17,9 @@ namespace {
 
 constexpr double kStepPause = 0.5;
 constexpr float kHintDelay = 0.5f;
+/// A clip name no language provides: the colour-pick tutorial's silent talk. The localization
+/// logs it as not found, and the talk ends within two frames.
+const char* const kSilentClip = "qv-silent";
 
 bool Done(std::string_view key) { return engine::PlayerPrefs::GetInt(std::string(key), 0) != 0; }
 
@@ -179,10 +182,7 @@ engine::Routine GameButtons::ColorPickTutorial() {
     co_await Opening();
     co_await Talk("qv-33");
     co_await engine::WaitSeconds(kStepPause);
-    // A silent talk: it lasts as long as a line whose clip no language has (two frames), but asks
-    // the localization for no clip, so picking the pencil logs no "not found" error.
-    co_await engine::WaitNextFrame();
-    co_await engine::WaitNextFrame();
+    co_await Talk(kSilentClip);
     co_await engine::WaitSeconds(kStepPause);
     PlayOn("ColorPanel", "HandUpDown");
     co_await Talk("qv-34");

@@ -66,9 +66,9 @@ TEST_F(Executable, RunsHeadlessFromTheBootSceneIntoTheFirstSceneAndWritesItsPict
     ReadShot(shot, corner, dark, w, h);
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
-    // The fade has lifted: the first scene's own background (a light blue) shows, with its name as
-    // dark text.
-    EXPECT_EQ(corner, engine::Color32(92, 158, 219, 255));
+    // The fade has lifted: the title scene's own backdrop shows (its grass in the lower left corner),
+    // with dark outlines.
+    EXPECT_EQ(corner, engine::Color32(76, 175, 80, 255));
     EXPECT_GT(dark, 200);
     EXPECT_LT(dark, w * h / 10);
 }
@@ -313,9 +313,10 @@ TEST_F(Executable, HeadlessWithoutFramesSaysOnceThatItRunsUntilQuitAndStopsClean
 }
 
 TEST_F(Executable, AWindowShowingAStillPictureLeavesOutTheUnchangedFrames) {
-    // A real window over SDL's display-less driver, drawn in software, quit by SIGTERM after 4 s.
+    // A real window over SDL's display-less driver, drawn in software, quit by SIGTERM after 6 s. The
+    // title scene moves all the time, so the run goes on to a scene that stands still.
     const CommandRun run = RunShell("SDL_VIDEODRIVER=dummy " + Game() + " --data " + Quote(dir / "home") +
-                                    " & pid=$!; sleep 4; kill -TERM $pid; wait $pid");
+                                    " --scene HomeADSBox & pid=$!; sleep 6; kill -TERM $pid; wait $pid");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     long drawn = -1, skipped = -1;
     for (const auto& line : run.Lines()) {
@@ -323,10 +324,10 @@ TEST_F(Executable, AWindowShowingAStillPictureLeavesOutTheUnchangedFrames) {
             std::sscanf(line.c_str() + line.find("Window frames: "), "Window frames: %ld drawn, %ld", &drawn, &skipped);
     }
     ASSERT_GE(drawn, 1) << run.output;
-    // The first scene is still once the fades of the start (about a second) are over; a still picture
-    // is drawn again only twice a second.
+    // The scene is still once the fades (about two seconds) are over; a still picture is drawn again
+    // only twice a second.
     EXPECT_GT(skipped, drawn) << run.output;
-    EXPECT_LT(drawn + skipped, 4 * 60 + 10) << "the loop keeps to about 60 frames a second: " << run.output;
+    EXPECT_LT(drawn + skipped, 6 * 60 + 10) << "the loop keeps to about 60 frames a second: " << run.output;
 }
 
 // ctest names a value-parameterised test by its printed value: values gtest can only print as raw

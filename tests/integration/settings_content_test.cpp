@@ -21,6 +21,7 @@
 #include "framework/FrameworkTypes.h"
 #include "framework/localization/InitLocalization.h"
 #include "framework/localization/LocalizationManager.h"
+#include "framework/settings/NuvikSettings.h"
 #include "framework/ui/LanguagePicker.h"
 #include "tests/support/headless.h"
 
@@ -95,6 +96,15 @@ TEST_F(SettingsContentTest, TheSwitchesAndTheMusicPlayerLoadAndWork) {
     EXPECT_TRUE(player->audioSource->isPlaying());
     sounds->toggle->SetIsOn(true);
     EXPECT_TRUE(Nuvik::Audio::AudioControllerBase::IsMuted());
+}
+
+TEST_F(SettingsContentTest, TheShippedSoundGroupsAreTheGamesOwnList) {
+    const auto& groups = Nuvik::NuvikSettings::settings()->audio_groups;
+    ASSERT_EQ(groups.size(), Nuvik::Audio::kDefaultAudioGroups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(groups[i], Nuvik::Audio::kDefaultAudioGroups[i])
+            << Nuvik::Audio::AudioGroupSettings::GetDefaultNameGroup(static_cast<int>(i));
+    }
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(DrawingTest, SegmentsWithoutLengthOrHardnessChangeNothing) {
         return 99;
     });
     Drawing::PaintLine({10, 10}, {10, 10}, 5, Color(1, 0, 0, 1), 1, tex.view(), false);
-    Drawing::PaintLine({10, 10}, {10.000005f, 10}, 5, Color(1, 0, 0, 1), 1, tex.view(), true);
+    Drawing::PaintLine({10, 10}, {10.000005f, 10}, 5, Color(1, 0, 0, 1), 1, tex.view(), false);
     Drawing::PaintLine({10, 10}, {10, 10}, 5, before.view(), 1, tex.view());
     Drawing::DrawLine({10, 10}, {10, 10}, 5, Color(1, 0, 0, 1), tex.view(), true, Color(0, 1, 0, 1), 2);
     Drawing::PaintLine({2, 10}, {18, 10}, 5, Color(1, 0, 0, 1), 0.0f, tex.view(), false);
@@ -293,12 +293,47 @@ TEST_F(DrawingTest, SprayWritesOnlyPixelsWhoseDrawIsAtLeast91) {
             if (plain.at(x, y) == Color32(255, 255, 255, 255)) continue;
             ASSERT_LT(next, draws.size());
             const bool write = draws[next++] >= 91;
-            EXPECT_EQ(tex.at(x, y), write ? plain.at(x, y) : Color32(255, 255, 255, 255)) << x << "," << y;
+            // A written dot moves towards black by the falloff: dark on the line, faint at the rim.
+            const engine::Vector2 c{x + 0.5f, y + 0.5f};
+            const float f =
+                Mathfx::GaussFalloff((c - Mathfx::NearestPointStrict({5, 15}, {55, 15}, c)).magnitude(), 8.0f);
+            const int expected = write ? Color32::ToByte(1.0f - f) : 255;
+            EXPECT_NEAR(tex.at(x, y).r, expected, 1) << x << "," << y;
+            EXPECT_EQ(tex.at(x, y).r, tex.at(x, y).b) << x << "," << y;
+            EXPECT_EQ(tex.at(x, y).a, 255) << x << "," << y;
             written += write ? 1 : 0;
         }
     }
     EXPECT_EQ(next, draws.size()) << "one draw per covered pixel";
     EXPECT_NEAR(static_cast<double>(written) / static_cast<double>(next), 0.09, 0.01);
+}
+
+TEST_F(DrawingTest, ASprayHeldOnOnePointBuildsUpARoundSoftSpot) {
+    // One call per frame for a second, the finger still or trembling by a pixel.
+    for (const engine::Vector2 tremble : {engine::Vector2(0, 0), engine::Vector2(1, 0)}) {
+        engine::Random::InitState(99);
+        PixelImage tex(60, 60, Color32(255, 255, 255, 255));
+        engine::Vector2 previous(30, 30);
+        for (int frame = 0; frame < 60; ++frame) {
+            const engine::Vector2 at = engine::Vector2(30, 30) + (frame % 2 == 0 ? engine::Vector2() : tremble);
+            Drawing::PaintLine(at, previous, 10, Color(0, 0, 1, 1), 0.6f, tex.view(), true);
+            previous = at;
+        }
+        // Dark in the middle, lighter half way out, untouched at the corners of the reach.
+        auto darkness = [&](int x0, int y0, int x1, int y1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x, ++n) sum += 255 - tex.at(x, y).r;
+            return sum / n;
+        };
+        const double middle = darkness(28, 28, 32, 32);
+        const double halfWay = darkness(35, 28, 36, 32);
+        EXPECT_GT(middle, 120) << tremble.x;
+        EXPECT_LT(halfWay, middle * 0.7) << tremble.x;
+        for (const auto& corner : {std::pair{21, 21}, std::pair{39, 21}, std::pair{21, 39}, std::pair{39, 39}})
+            EXPECT_LE(255 - tex.at(corner.first, corner.second).r, 2) << "round, not square " << tremble.x;
+    }
 }
 
 TEST_F(DrawingTest, SprayWithTheEngineRandomWritesAboutNineInAHundred) {

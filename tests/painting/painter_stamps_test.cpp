@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/particle_system.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/testing/render_testing.h"
@@ -174,6 +175,9 @@ TEST_F(PainterStampsTest, TheWandMakesSparksOnEvenHeldFramesAndBakesThemAllAtThe
     EXPECT_EQ(script.intCalls, 0);
     EXPECT_TRUE(p.magicStick->activeSelf());
     EXPECT_TRUE(p.sparksParticles->activeSelf());
+    auto* glitter = p.sparksParticles->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(glitter, nullptr);
+    EXPECT_TRUE(glitter->emissionEnabled) << "the wand glitters while it is held";
 
     // Count 2: n = 2, spark 0, no mirroring, then m = 3: two sparks.
     script.ints = {2, 0, 1, 1, 3, 0, 1, 1, 1};
@@ -198,13 +202,16 @@ TEST_F(PainterStampsTest, TheWandMakesSparksOnEvenHeldFramesAndBakesThemAllAtThe
     EXPECT_EQ(p.sparksFrameCount, 0);
     EXPECT_FALSE(p.magicStick->activeSelf());
     EXPECT_TRUE(p.sparksParticles->activeSelf()) << "the effect stays until SparksDeactivate";
+    EXPECT_FALSE(glitter->emissionEnabled) << "but it no longer glitters at the last point";
     // Spark 0 is shown and merged in its image's own colour, centred near the pointer of count 2.
     const Color32 spark = At(p, 310, 250);
     EXPECT_GT(spark.r, 200);
     EXPECT_LT(spark.b, 120);
     EXPECT_EQ(p.history.Count(), 1);
-    p.SparksDeactivate();
-    EXPECT_FALSE(p.sparksParticles->activeSelf());
+    p.SetToolMagicStick();
+    EXPECT_TRUE(p.sparksParticles->activeSelf());
+    p.SetToolBrush();
+    EXPECT_FALSE(p.sparksParticles->activeSelf()) << "another tool puts the wand's effect away";
 }
 
 TEST_F(PainterStampsTest, AnEmptySetOrAMissingStampDoesNothingAndIsLoggedOnce) {

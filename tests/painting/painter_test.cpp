@@ -98,7 +98,7 @@ TEST_F(PainterSceneTest, TheBlankScenesShowAWhiteCanvasWithoutAPage) {
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 
-TEST_F(PainterSceneTest, HistoryKeepsTenSnapshotsAndUndoFollowsTheStepRule) {
+TEST_F(PainterSceneTest, HistoryKeepsTenSnapshotsAndUndoBringsEveryOneBack) {
     // Each row: snapshots taken after the start (one stroke each), undos asked, how many strokes are
     // undone, and the snapshots left.
     const struct {
@@ -107,12 +107,12 @@ TEST_F(PainterSceneTest, HistoryKeepsTenSnapshotsAndUndoFollowsTheStepRule) {
         int undone;
         int left;
     } cases[] = {
-        {1, 1, 1, 0},    // right after the start one stroke can be undone (steps 2)
-        {1, 2, 1, 0},    // nothing more to undo
-        {3, 3, 3, 0},    // steps 4: every snapshot, the last one too
-        {8, 8, 8, 0},    // steps 9: the last snapshot still comes back
-        {9, 9, 8, 1},    // steps 10: the last remaining snapshot cannot
-        {12, 12, 9, 1},  // twelve snapshots keep the last ten; nine come back
+        {1, 1, 1, 0},     // right after the start one stroke can be undone (steps 2)
+        {1, 2, 1, 0},     // nothing more to undo
+        {3, 3, 3, 0},     // steps 4: every snapshot, the last one too
+        {8, 8, 8, 0},     // steps 9: the last snapshot still comes back
+        {9, 9, 9, 0},     // steps 10: so does the last of nine
+        {12, 12, 10, 0},  // twelve snapshots keep the last ten; all ten come back
     };
     for (const auto& c : cases) {
         Painter& p = Load("Painter_Clear");

@@ -410,12 +410,12 @@ TEST_F(PainterToolsTest, ThePageBuilderLaysTheReferenceColoursOntoTheCanvasGrid)
     EXPECT_EQ(blank.colors[0], Color32(255, 255, 255, 0)) << "the given array is not changed";
 }
 
-TEST_F(PainterToolsTest, BakingWithoutSavingOnlyTakesASnapshot) {
+TEST_F(PainterToolsTest, BakingWithoutStickersTakesNoUndoStep) {
     Painter& p = Open("Painter_Clear", Tool::None);
     const int steps = p.steps;
     EXPECT_TRUE(p.BakeStickers(false));
-    EXPECT_EQ(p.history.Count(), 1);
-    EXPECT_EQ(p.steps, steps + 1);
+    EXPECT_EQ(p.history.Count(), 0);
+    EXPECT_EQ(p.steps, steps);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
+#include "engine/textures/image.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui.h"
 
@@ -224,7 +225,7 @@ TEST_F(StickersTest, TheDeleteButtonFadesTheStickerAwayAndAPressElsewhereDeselec
     EXPECT_FALSE(ref) << "the deleted sticker is gone";
 }
 
-TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
+TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceWithoutAnUndoStepOfTheirOwn) {
     Painter& p = Open();
     StickerItem* a = Place();
     StickerItem* b = Place();
@@ -241,7 +242,7 @@ TEST_F(StickersTest, FiveIdleSecondsBakeEveryStickerOnceInOneUndoStep) {
     ASSERT_TRUE(rb) << "the edited one fades first";
     EXPECT_TRUE(rb->baked);
     EXPECT_TRUE(rb->destroying);
-    EXPECT_EQ(p.steps, steps + 1) << "one undo step";
+    EXPECT_EQ(p.steps, steps) << "the placements are the undo steps";
     int changed = 0;
     const auto after = p.currentTex->pixels();
     for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
@@ -313,27 +314,120 @@ public:
     std::vector<std::uint8_t> saved;
 };
 
-TEST_F(StickersTest, ASaveStampsTheStickersFirstInOneUndoStepAndAFailedSaveKeepsThemInTheLayer) {
+TEST_F(StickersTest, AFailedSaveLeavesTheLayerAndTheLiveStickersAsTheyAreAndTheNextSaveKeepsThem) {
     Painter& p = Open();
     FailingThenSavingStore store;
     PictureStore::current = &store;
     StickerItem* si = Place();
     ASSERT_NE(si, nullptr);
-    const auto before = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
+    engine::Ref<StickerItem> placed(si);
+    const auto before = p.currentTex->GetPixels32();
     const int steps = p.steps;
     EXPECT_FALSE(p.BakeStickers(true)) << "the store refuses the first save";
-    EXPECT_TRUE(si->baked);
-    EXPECT_EQ(p.steps, steps + 1);
-    const auto stamped = std::vector<engine::Color32>(p.currentTex->pixels().begin(), p.currentTex->pixels().end());
-    EXPECT_NE(stamped, before) << "the sticker is in the layer, not lost";
-    engine::Ref<StickerItem> placed(si);
     StepFrames(1);
-    EXPECT_FALSE(placed) << "and its imageless object is gone";
-    EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds and stamps nothing again";
-    EXPECT_EQ(p.steps, steps + 1);
+    EXPECT_EQ(p.currentTex->GetPixels32(), before);
+    ASSERT_TRUE(placed) << "the sticker is still the child's to move";
+    EXPECT_FALSE(placed->baked);
+    EXPECT_TRUE(placed->fillImage);
+    EXPECT_EQ(p.steps, steps);
+    EXPECT_TRUE(p.BakeStickers(true)) << "a second save succeeds";
     EXPECT_EQ(store.calls, 2);
-    EXPECT_FALSE(store.saved.empty());
+    engine::Bitmap saved;
+    std::string error;
+    ASSERT_TRUE(engine::DecodePng(store.saved, saved, error)) << error;
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size() && i < saved.pixels.size(); ++i) changed += saved.pixels[i] != before[i];
+    EXPECT_GT(changed, 1000) << "the saved picture has the sticker";
     PictureStore::current = nullptr;
+}
+
+// Each undo takes back the latest action and shows a picture that was on screen before it, when
+// stickers are placed among strokes and fills and baked on the way.
+TEST_F(StickersTest, EachUndoTakesBackExactlyTheLatestActionAroundStickers) {
+    Painter& p = Open();
+    p.col = Color(0.1f, 0.3f, 0.9f, 1);
+    p.brush.width = 6.0f;
+    p.brush.hardness = 1.0f;
+    const auto blank = p.currentTex->GetPixels32();
+    auto stroke = [&](float y) {
+        p.tool = Tool::Brush;
+        p.paint = true;
+        engine::Drag(tw(), Over(40, y), Over(200, y), 6);
+        StepFrames(1);
+    };
+    auto live = [&] {
+        int n = 0;
+        for (StickerItem* si : engine::Object::FindObjectsOfType<StickerItem>()) {
+            n += si->currentStickerState != State::onPanel && !si->baked && si->gameObject().activeInHierarchy();
+        }
+        return n;
+    };
+
+    // A sticker, then a stroke; the sticker is baked five seconds later.
+    StickerItem* si = Place();
+    ASSERT_NE(si, nullptr);
+    stroke(60);
+    const auto stroked = p.currentTex->GetPixels32();
+    StepSeconds(5.5);
+    EXPECT_EQ(live(), 0) << "baked";
+    const auto baked = p.currentTex->GetPixels32();
+    p.Undo();
+    // The stroke is gone, the sticker stays where it was when the stroke began.
+    int strokePixels = 0, stickerPixels = 0;
+    const auto undone = p.currentTex->GetPixels32();
+    for (std::size_t i = 0; i < blank.size(); ++i) {
+        if (stroked[i] != blank[i]) {
+            ++strokePixels;
+            EXPECT_EQ(undone[i], blank[i]) << i;
+        } else {
+            stickerPixels += baked[i] != blank[i];
+            EXPECT_EQ(undone[i], baked[i]) << i;
+        }
+    }
+    EXPECT_GT(strokePixels, 100);
+    EXPECT_GT(stickerPixels, 100);
+    p.Undo();
+    EXPECT_EQ(p.currentTex->GetPixels32(), blank) << "the second undo takes the sticker away";
+    p.Undo();
+    EXPECT_EQ(p.currentTex->GetPixels32(), blank);
+
+    // A run of nine actions, the stickers still live: every undo steps back one, the ninth too.
+    std::vector<std::pair<std::vector<engine::Color32>, int>> shown{{blank, 0}};
+    for (int action = 0; action < 9; ++action) {
+        if (action == 1 || action == 4) {
+            Place();
+        } else if (action == 6) {
+            p.tool = Tool::Bucket;
+            p.paint = true;
+            Tap(Over(20, 480));
+        } else {
+            stroke(40.0f + 20.0f * action);
+        }
+        shown.emplace_back(p.currentTex->GetPixels32(), live());
+    }
+    ASSERT_EQ(shown.back().second, 2);
+    for (int back = 8; back >= 0; --back) {
+        p.Undo();
+        StepFrames(1);
+        EXPECT_EQ(p.currentTex->GetPixels32(), shown[static_cast<std::size_t>(back)].first) << back;
+        EXPECT_EQ(live(), shown[static_cast<std::size_t>(back)].second) << back;
+    }
+    EXPECT_FALSE(StickerController::instance->currentActiveStickerItem);
+
+    // A sticker the child deleted leaves no undo that does nothing.
+    stroke(300);
+    const auto first = p.currentTex->GetPixels32();
+    StickerItem* gone = Place();
+    ASSERT_NE(gone, nullptr);
+    gone->DeleteCurrentSticker->transform().SetPosition(gone->transform().position() + engine::Vector3(200.0f, 0, 0));
+    Tap(ScreenOf(gone->DeleteCurrentSticker->transform()));
+    StepSeconds(2.5);
+    stroke(320);
+    p.Undo();
+    EXPECT_EQ(p.currentTex->GetPixels32(), first);
+    p.Undo();
+    EXPECT_EQ(p.currentTex->GetPixels32(), blank) << "past the deleted sticker's placement to the stroke before";
+    EXPECT_EQ(p.history.Count(), 0);
 }
 
 // The painting scenes' own sticker panels, filled from the generated templates.
@@ -420,7 +514,7 @@ TEST_P(SceneStickerPanelsTest, BothListsHoldEightStickersThatLayOutPlaceAndBakeW
         StepSeconds(5.5);
         ASSERT_TRUE(placed);
         EXPECT_TRUE(placed->baked);
-        EXPECT_EQ(p.steps, steps + 1) << "one undo step";
+        EXPECT_EQ(p.steps, steps) << "the placements are the undo steps";
         const auto after = Pixels(p);
         const engine::Vector2Int c = CanvasAt({640.0f, 360.0f});
         int near = 0, far = 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <AL/al.h>
@@ -75,11 +76,30 @@ AudioClip::~AudioClip() {
     }
 }
 
+int AudioClip::samples() const {
+    DecodePending();
+    return frames_;
+}
+int AudioClip::frequency() const {
+    DecodePending();
+    return frequency_;
+}
+int AudioClip::channels() const {
+    DecodePending();
+    return channels_;
+}
+bool AudioClip::decoded() const {
+    DecodePending();
+    return decoded_;
+}
+
 float AudioClip::length() const {
+    DecodePending();
     return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0.0f;
 }
 
 unsigned AudioClip::BufferId() const {
+    DecodePending();
     if (!decoded_ || frames_ == 0 || !audio_detail::Ready()) return 0;
     if (buffer_ != 0 && bufferDevice_ == audio_detail::Generation()) return buffer_;
     alGetError();
@@ -110,32 +130,55 @@ AudioClipPtr AudioClip::Create(std::string name, std::vector<std::int16_t> inter
     return clip;
 }
 
-AudioClipPtr AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes, std::string_view origin) {
+namespace {
+
+/// Opens the encoded file and checks what the mixer can play; with `pcm` also decodes the samples
+/// into it. The problem in words, or empty when it went well.
+std::string ReadFile(std::span<const std::uint8_t> bytes, SF_INFO& info, std::vector<std::int16_t>* pcm) {
     MemoryFile file{bytes};
     SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, nullptr, &MemoryFile::Tell};
-    SF_INFO info{};
+    info = SF_INFO{};
     SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
     std::string problem;
-    std::vector<std::int16_t> pcm;
     if (sf == nullptr) {
         problem = sf_strerror(nullptr);
     } else if (info.channels < 1 || info.channels > 2) {
         problem = std::to_string(info.channels) + " channels (mono or stereo expected)";
     } else if (info.samplerate <= 0 || info.frames < 0 || info.frames > kMaxFrames) {
         problem = "unusable sample rate or length";
-    } else {
-        pcm.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-        const sf_count_t got = sf_readf_short(sf, pcm.data(), info.frames);
+    } else if (pcm != nullptr) {
+        pcm->resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+        const sf_count_t got = sf_readf_short(sf, pcm->data(), info.frames);
         if (got < 0) {
             problem = sf_strerror(sf);
         } else {
-            pcm.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+            pcm->resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
         }
     }
     if (sf != nullptr) sf_close(sf);
+    return problem;
+}
+
+/// The file starts as an OGG or a RIFF WAVE file does.
+bool LooksLikeSound(std::span<const std::uint8_t> bytes) {
+    const auto starts = [&](std::size_t at, std::string_view magic) {
+        return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+    };
+    return starts(0, "OggS") || (starts(0, "RIFF") && starts(8, "WAVE"));
+}
+
+void LogUndecodable(std::string_view origin, const std::string& problem) {
+    Debug::LogError("Audio: \"" + std::string(origin) + "\" does not decode (" + problem + "); it plays as silence");
+}
+
+}  // namespace
+
+AudioClipPtr AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes, std::string_view origin) {
+    SF_INFO info{};
+    std::vector<std::int16_t> pcm;
+    const std::string problem = ReadFile(bytes, info, &pcm);
     if (!problem.empty()) {
-        Debug::LogError("Audio: \"" + std::string(origin) + "\" does not decode (" + problem +
-                        "); it plays as silence");
+        LogUndecodable(origin, problem);
         std::shared_ptr<AudioClip> silent(new AudioClip());
         silent->name_ = std::move(name);
         return silent;
@@ -143,15 +186,40 @@ AudioClipPtr AudioClip::Decode(std::string name, std::span<const std::uint8_t> b
     return Create(std::move(name), std::move(pcm), info.channels, info.samplerate);
 }
 
+void AudioClip::DecodePending() const {
+    if (encoded_.empty()) return;
+    const std::vector<std::uint8_t> bytes = std::move(encoded_);
+    encoded_ = {};
+    SF_INFO info{};
+    const std::string problem = ReadFile(bytes, info, &pcm_);
+    if (!problem.empty()) {
+        LogUndecodable(origin_, problem);
+        pcm_ = {};
+        return;
+    }
+    channels_ = info.channels;
+    frequency_ = info.samplerate;
+    frames_ = static_cast<int>(pcm_.size() / static_cast<std::size_t>(channels_));
+    decoded_ = true;
+}
+
 AudioClipPtr AudioClip::Load(std::string_view resourcePath) {
     auto& cache = Cache();
     if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
     const auto file = Resources::Resolve(resourcePath, ClipExtensions());
     if (!file) return nullptr;
-    const auto bytes = Resources::LoadBytes(resourcePath, ClipExtensions());
+    auto bytes = Resources::LoadBytes(resourcePath, ClipExtensions());
     if (!bytes) return nullptr;
-    auto clip =
-        Decode(FileName(resourcePath), std::span<const std::uint8_t>(bytes->data(), bytes->size()), file->string());
+    // Nothing is decoded now: decoding every clip at start-up costs time and memory that the lines a
+    // visit never plays do not repay. A file that is plainly no sound is still told at once.
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = FileName(resourcePath);
+    clip->origin_ = file->string();
+    if (!LooksLikeSound(*bytes)) {
+        LogUndecodable(clip->origin_, "neither OGG nor WAV");
+    } else {
+        clip->encoded_ = std::move(*bytes);
+    }
     cache.emplace(std::string(resourcePath), clip);
     return clip;
 }

@@ -167,24 +167,27 @@ void Behaviour::SetEnabled(bool value) {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
-RoutineHandle Behaviour::StartCoroutine(Routine routine, std::string name) {
+namespace {
+// The runner that takes a routine of `self`'s, or null (with the error logged) while its object is inactive.
+RoutineRunner* RunnerFor(const Behaviour& self) {
     World& w = RequireWorld("StartCoroutine");
-    if (!gameObject().activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() +
+    if (!self.gameObject().activeInHierarchy()) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" + self.gameObject().name() +
                         "' is inactive!");
-        return {};
+        return nullptr;
     }
-    return w.routines().Start(std::move(routine), RoutineOwnerKey(), std::move(name));
+    return &w.routines();
+}
+}  // namespace
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine, std::string name) {
+    RoutineRunner* runner = RunnerFor(*this);
+    return runner != nullptr ? runner->Start(std::move(routine), RoutineOwnerKey(), std::move(name)) : RoutineHandle{};
 }
 
 RoutineHandle Behaviour::StartCoroutine(std::shared_ptr<Enumerator> routine, std::string name) {
-    World& w = RequireWorld("StartCoroutine");
-    if (!gameObject().activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() +
-                        "' is inactive!");
-        return {};
-    }
-    return w.routines().Start(std::move(routine), RoutineOwnerKey(), std::move(name));
+    RoutineRunner* runner = RunnerFor(*this);
+    return runner != nullptr ? runner->Start(std::move(routine), RoutineOwnerKey(), std::move(name)) : RoutineHandle{};
 }
 
 void Behaviour::StopCoroutine(RoutineHandle handle) {

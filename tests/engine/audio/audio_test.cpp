@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/io/resources.h"
 #include "engine/testing/world_test.h"
 
 namespace {
@@ -52,16 +53,35 @@ TEST_F(AudioTest, ClipsLoadByResourcePathFromOggAndWavAndAreSharedWithinAWorld) 
     EXPECT_TRUE(ExpectLog(engine::LogType::Error, "../audio/Tone"));
 }
 
+TEST_F(AudioTest, AClipFromAFileIsDecodedAtItsFirstPlayAndSoundsTheSame) {
+    auto tone = engine::AudioClip::Load("Tone");
+    ASSERT_TRUE(tone);
+    EXPECT_FALSE(tone->samplesReady()) << "loading decodes nothing";
+    auto* source = NewSource();
+    source->SetClip(tone);
+    source->Play();
+    EXPECT_TRUE(tone->samplesReady());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(tone->length(), 0.25f, 0.01f);
+    StepFrames(3);
+    EXPECT_GT(engine::AudioDevice::LastPeak(), 0.05f);
+    // The same file decoded at once gives the same length.
+    auto bytes = engine::Resources::LoadBytes("Tone", {".ogg"});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(engine::AudioClip::Decode("Tone", *bytes, "Tone")->samples(), tone->samples());
+}
+
 TEST_F(AudioTest, EveryClipUnderAFolderLoadsRecursivelyAndABrokenFileIsASilentClipNamingItsPath) {
     std::vector<std::string> names;
     for (const auto& clip : engine::AudioClip::LoadAll("")) names.push_back(clip->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Broken", "Beep", "Tone"}));
-    EXPECT_TRUE(ExpectLog(engine::LogType::Error, "Broken.ogg\" does not decode"));
     EXPECT_EQ(engine::AudioClip::LoadAll("Sub/").size(), 1u);
 
+    // It starts as an OGG file does, so it is found out when it is first used.
     auto broken = engine::AudioClip::Load("Broken");
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->decoded());
+    EXPECT_TRUE(ExpectLog(engine::LogType::Error, "Broken.ogg\" does not decode"));
     EXPECT_EQ(broken->length(), 0.0f);
     auto* source = NewSource();
     source->SetClip(broken);

@@ -56,6 +56,10 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
         ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");  // the controls
+        for (const char* type : {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer", "Entity",
+                                 "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
+        }
     }
 };
 
@@ -80,7 +84,7 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && !IsPaintingScene(name)) {
+        if (name != "InitScene" && name != "MainMenu" && !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }

@@ -15,6 +15,7 @@
 
 #include "../core/framework_world_test.h"
 #include "framework/screen/ScreenHelpers.h"
+#include "framework/ui/KeyListener.h"
 #include "framework/ui/PointerClick.h"
 
 namespace zp_tests {
@@ -249,6 +250,18 @@ TEST_F(ScreenHelpersTest, TheScreenshotSeriesCapturesEachSizeOnceAndIgnoresASeco
     EXPECT_THAT(files[0], ::testing::MatchesRegex("Sccreenshot_[0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\(1280x960\\)\\.png"));
     EXPECT_THAT(files[1], ::testing::EndsWith("(64x48).png"));
     EXPECT_EQ(engine::Screen::width(), 64) << "the screen size is restored";
+}
+
+TEST_F(ScreenHelpersTest, ATakerLetGoLeavesNoHotkeyHandlerBehind) {
+    engine::EnableRendering(tw(), 64, 48);
+    MakeCamera();
+    auto taker = ScreenShootTaker::Create(engine::KeyCode::F12, engine::KeyCode::F11, false);
+    EXPECT_EQ(Nuvik::KeyListener::on_key_pressed.Count(), 2);
+    taker.reset();
+    EXPECT_EQ(Nuvik::KeyListener::on_key_pressed.Count(), 0);
+    engine::PressKey(tw(), engine::KeyCode::F11);
+    StepFrames(2);
+    EXPECT_EQ(tw().CountLogs(engine::LogType::Log, "Screen shot taken"), 0);
 }
 
 }  // namespace

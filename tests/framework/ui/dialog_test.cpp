@@ -309,5 +309,33 @@ TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
     EXPECT_EQ(Nuvik::RectTransformUtils::MultiplyV2(nullptr), (engine::Vector2{1, 1}));
 }
 
+TEST_F(DialogTest, ThePlainEventsCallARepeatedHandlerOncePerSubscription) {
+    DialoguePanel* dialog = MakeDialog();
+    auto* clicker = engine::GameObject::CreateUI("Clicker")->AddComponent<Nuvik::PointerClickHandler>();
+    auto* blocker = engine::GameObject::CreateUI("Blocker overlay")->AddComponent<Nuvik::CanvasBlocker>();
+    StepFrames(1);
+    int visible = 0;
+    int clicks = 0;
+    int locks = 0;
+    int blockerClicks = 0;
+    // The same callable on the same target: equal handlers, each added twice.
+    for (int i = 0; i < 2; ++i) {
+        dialog->OnVisibleChanged += engine::Delegate<void(bool)>(this, [&visible](bool) { ++visible; });
+        clicker->OnClick(engine::Delegate<void(engine::PointerEventData&)>(
+            this, [&clicks](engine::PointerEventData&) { ++clicks; }));
+        Nuvik::CanvasBlocker::OnCanvasLocked += engine::Delegate<void(bool)>(this, [&locks](bool) { ++locks; });
+        Nuvik::CanvasBlocker::OnClick += engine::Delegate<void()>(this, [&blockerClicks] { ++blockerClicks; });
+    }
+    dialog->ActivatePanelObjects(true);
+    engine::PointerEventData data;
+    clicker->OnPointerClick(data);
+    blocker->OnPointerClick(data);
+    blocker->SetEnabled(false);
+    EXPECT_EQ(visible, 2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(blockerClicks, 2);
+    EXPECT_EQ(locks, 2);
+}
+
 }  // namespace
 }  // namespace zp_tests

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/testing/render_testing.h"
 #include "engine/time/time.h"
 
@@ -51,6 +52,22 @@ TEST_F(WarningPanelTest, OrderedPanelsStackAndHidingTheNewestBringsThePreviousBa
     StepSeconds(0.6);
     EXPECT_TRUE(Visible(first));
     EXPECT_EQ(WarningPanel::agent, first);
+}
+
+TEST_F(WarningPanelTest, AHiddenPanelIsDestroyedEvenWhenTheSceneUnloadsBeforeItsHideEnds) {
+    const engine::Scene first = engine::SceneManager::GetActiveScene();
+    const engine::Scene level = engine::SceneManager::CreateScene("Level");
+    ASSERT_TRUE(engine::SceneManager::SetActiveScene(level));
+    StepFrames(1);
+    engine::Ref<WarningPanel> panel(WarningPanel::Show("bye"));
+    StepFrames(1);
+    panel->HideMessage();
+    StepSeconds(0.2);
+    ASSERT_TRUE(engine::SceneManager::SetActiveScene(first));
+    ASSERT_NE(engine::SceneManager::UnloadSceneAsync(level), nullptr);
+    StepSeconds(0.6);
+    // No invisible panel is left on the service canvas to swallow touches.
+    EXPECT_EQ(panel.get(), nullptr);
 }
 
 TEST_F(WarningPanelTest, TryLaterReturnsTheCurrentPanelAndOtherwiseShowsTheMessageInTheLanguage) {

@@ -8,6 +8,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/core.h"
 
+#include "audio/AudioController.h"
 #include "screens/characters/PlayerController.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -172,11 +173,12 @@ TEST_F(CharacterTest, ATalkOnANameNoClipHasEndsWithinTwoFramesAndPlaysNothing) {
     EXPECT_FALSE(AudioControllerBase::GetGroup(1)->IsSoundPlaying("qv-unknown", true));
 }
 
-TEST_F(CharacterTest, StopTalkingEndsEveryRunningTalkOnEveryCharacterWithinAFrame) {
+TEST_F(CharacterTest, StopTalkingEndsEveryRunningTalkOnEveryCharacterWithinAFrameAndLeavesEffectsPlaying) {
     PlayerController* tibbo = MakeCharacter("Tibbo");
     PlayerController* bramel = MakeCharacter("Bramel", PlayerType::bramel);
     auto a = tibbo->StartCoroutine(tibbo->IeTalk("Three"));
     auto b = bramel->StartCoroutine(bramel->IeTalk("Long"));
+    (void)Nuvik::AudioController::PlaySound(std::string("Three"), Nuvik::StreamGroup::FX);
     StepFrames(3);
     EXPECT_TRUE(world().routines().IsRunning(a));
     EXPECT_TRUE(world().routines().IsRunning(b));
@@ -185,6 +187,7 @@ TEST_F(CharacterTest, StopTalkingEndsEveryRunningTalkOnEveryCharacterWithinAFram
     StepFrames(1);
     EXPECT_FALSE(world().routines().IsRunning(a));
     EXPECT_FALSE(world().routines().IsRunning(b));
+    EXPECT_TRUE(Nuvik::AudioController::IsSoundPlaying("Three", Nuvik::StreamGroup::FX));
 }
 
 TEST_F(CharacterTest, GesturesSetTheirAnimatorParametersAndCheckAnimReadsTheFinishedState) {

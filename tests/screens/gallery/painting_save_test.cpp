@@ -1,6 +1,7 @@
 // Saving a painted picture into the gallery from a painting scene: the saved PNG decodes to the
 // composited picture, the scene then leaves for the gallery, and a save that fails keeps the child
 // in the scene with the picture as it was.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/textures/image.h"
 
 #include "framework/scenes/SceneLoaderBase.h"
+#include "painting/StickerController.h"
+#include "painting/StickerItem.h"
 #include "screens/ScreensTypes.h"
 #include "screens/gallery/GalleryReader.h"
 #include "tests/painting/painter_fixture.h"
@@ -88,6 +91,55 @@ TEST_F(PaintingSaveTest, TheSavedPictureIsTheLayerWithThePageOutlineAndTheSceneL
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "gallery");
     ASSERT_NE(GalleryReader::instance, nullptr);
     EXPECT_EQ(GalleryReader::instance->LoadAllFilesFromDir().size(), 1u);
+}
+
+TEST_F(PaintingSaveTest, TheSavedPictureIsTheCanvasAsShownWithLiveStickersOverTheOutline) {
+    engine::PlayerPrefs::SetString("SpriteName", "Cat");
+    Painter& p = PaintSomething("Painter");
+    // A sticker from the scene's own list, placed over the page's outline in the middle and let go.
+    StickerItem* thumbnail = nullptr;
+    for (StickerItem* si : engine::Object::FindObjectsOfType<StickerItem>()) {
+        if (si->currentStickerState == StickerItem::StickerState::onPanel && si->srcGo) thumbnail = si;
+    }
+    ASSERT_NE(thumbnail, nullptr);
+    thumbnail->SelectSticker();
+    StepFrames(1);
+    ASSERT_TRUE(StickerController::instance->currentActiveStickerItem);
+    StickerItem& placed = *StickerController::instance->currentActiveStickerItem;
+    placed.SetStickerState(StickerItem::StickerState::onSceneIdle);
+    StepSeconds(1.0);  // the panels slide away and the selection frame fades
+    const engine::Bitmap shown = engine::Screenshot(tw());
+    ASSERT_TRUE(p.BakeStickers(true));
+    const auto files = Pictures();
+    ASSERT_EQ(files.size(), 1u);
+    const engine::Bitmap saved = Decode(files[0]);
+    ASSERT_EQ(saved.width, p.xSize);
+    // Canvas pixel (x, y) is shown about (160 + x * 960 / 853, 72 + y * 1.125) on the 1280 x 720 screen.
+    // Far apart: black against a light colour; the saved picture's resampled lines are softer grey.
+    auto far = [](Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) > 128 || std::abs(a.g - b.g) > 128 || std::abs(a.b - b.b) > 128;
+    };
+    int compared = 0, differing = 0, stickerCompared = 0, stickerDiffering = 0;
+    for (int y = 4; y < 508; y += 2) {
+        for (int x = 4; x < p.xSize - 4; x += 2) {
+            const int sx = static_cast<int>(160.0f + (static_cast<float>(x) + 0.5f) * 960.0f / 853.0f);
+            const int sy = static_cast<int>(72.0f + (static_cast<float>(y) + 0.5f) * 1.125f);
+            // Resampled edges may lie a pixel or two apart.
+            bool bad = true;
+            for (int dy = -2; dy <= 2 && bad; ++dy)
+                for (int dx = -2; dx <= 2 && bad; ++dx)
+                    bad = far(saved.GetPixel(x, y), shown.GetPixel(sx + dx, sy + dy));
+            ++compared;
+            differing += bad;
+            if (std::abs(sx - 640) < 45 && std::abs(sy - 360) < 45) {
+                ++stickerCompared;
+                stickerDiffering += bad;
+            }
+        }
+    }
+    EXPECT_GT(stickerCompared, 300);
+    EXPECT_LT(differing, compared / 50) << "the saved picture looks like the canvas";
+    EXPECT_LT(stickerDiffering, stickerCompared / 50) << "the sticker lies over the outline in both";
 }
 
 TEST_F(PaintingSaveTest, OnABlankCanvasTheSavedPictureIsTheLayerItself) {

@@ -251,6 +251,27 @@ TEST_F(TutorialsTest, EachTutorialRunsItsStepsOnTimeLocksTheControlsAndIsDoneOnc
     }
 }
 
+TEST_F(TutorialsTest, TheColourTutorialsSilentLineAsksTheLocalizationForItsClip) {
+    // The localization logs every name it cannot find; here the lookup records them instead.
+    std::vector<std::string> missed;
+    Nuvik::Audio::ClipLookup::SetResolver([this, &missed](const std::string& name) -> engine::AudioClipPtr {
+        auto it = clips.find(name);
+        if (it != clips.end()) return it->second;
+        missed.push_back(name);
+        return nullptr;
+    });
+    Build(PaintMode::Clear, true);
+    Tap("Button_Pencil");
+    ASSERT_EQ(buttons->currentTutorialName, "ColorPickTutorial");
+    StepSeconds(1.9);
+    EXPECT_TRUE(missed.empty()) << "nothing is asked before the silent line";
+    StepSeconds(0.3);
+    ASSERT_EQ(missed.size(), 1u) << "the silent line is looked up once";
+    EXPECT_EQ(missed[0].rfind("qv-", 0), 0u);
+    StepSeconds(0.5);
+    EXPECT_TRUE(Speaking("qv-34")) << "the next line follows half a second later";
+}
+
 TEST_F(TutorialsTest, OneSkipMarksOnlyThatTutorialAndStopsItsLineAndHands) {
     Build(PaintMode::Clear, true);
     Tap("Button_Pencil_Line");

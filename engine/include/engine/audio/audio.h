@@ -17,6 +17,11 @@ namespace engine {
 ///
 /// A file that exists but does not decode is logged with its path and gives a silent clip
 /// (`decoded()` false, length 0): playing it plays nothing and ends at once.
+///
+/// A clip loaded from a file keeps the encoded file and decodes it the first time it is played or
+/// asked for its length, rate, channels or `decoded()`; the encoded bytes are let go then. A file that
+/// is neither OGG nor WAV is logged when it is loaded; one that looks right but does not decode is
+/// logged at that first use. Either plays as silence.
 class AudioClip {
 public:
     ~AudioClip();
@@ -28,11 +33,13 @@ public:
     /// Length in seconds at pitch 1.
     float length() const;
     /// Length in sample frames (one frame holds one sample per channel).
-    int samples() const { return frames_; }
-    int frequency() const { return frequency_; }
-    int channels() const { return channels_; }
+    int samples() const;
+    /// False while a clip loaded from a file has not been decoded yet (before its first use).
+    bool samplesReady() const { return encoded_.empty(); }
+    int frequency() const;
+    int channels() const;
     /// False for a clip whose file did not decode (it plays as silence).
-    bool decoded() const { return decoded_; }
+    bool decoded() const;
 
     /// The clip at a resource path (".ogg" then ".wav"), decoded once per world and shared; null when
     /// no such file exists (not logged: the caller says what was expected).
@@ -53,12 +60,19 @@ public:
 
 private:
     AudioClip() = default;
+    /// Decodes the kept file bytes into `pcm_` (once); a failure is logged and leaves silence.
+    void DecodePending() const;
+
     std::string name_;
-    std::vector<std::int16_t> pcm_;
-    int frames_ = 0;
-    int frequency_ = 44100;
-    int channels_ = 1;
-    bool decoded_ = false;
+    /// Where the file came from, for the log.
+    std::string origin_;
+    /// The encoded file while its samples are not decoded yet.
+    mutable std::vector<std::uint8_t> encoded_;
+    mutable std::vector<std::int16_t> pcm_;
+    mutable int frames_ = 0;
+    mutable int frequency_ = 44100;
+    mutable int channels_ = 1;
+    mutable bool decoded_ = false;
     mutable unsigned buffer_ = 0;
     mutable std::uint64_t bufferDevice_ = 0;
 };
