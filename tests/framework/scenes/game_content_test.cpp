@@ -18,6 +18,7 @@
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/ui/DialogTypes.h"
+#include "framework/ui/PauseRegistration.h"
 
 namespace zp_tests {
 namespace {
@@ -31,6 +32,7 @@ protected:
         engine::WorldTest::SetUp();
         Nuvik::SceneManagement::RegisterSceneLoader();
         Nuvik::RegisterDialogTypes();
+        Nuvik::RegisterPauseTypes();  // the back key's scene switch
     }
     void TearDown() override {
         engine::WorldTest::TearDown();
@@ -56,10 +58,12 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
         ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");  // the controls
-        for (const char* type : {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer", "Entity",
-                                 "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
+        for (const char* type : {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer",
+                                 "Entity", "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
+        for (const char* type : {"MenuController", "MenuAlbum", "MenuList", "MenuImageParams", "ButtonMenuEvalible"})
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the album
     }
 };
 
@@ -84,7 +88,7 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && name != "MainMenu" && !IsPaintingScene(name)) {
+        if (name != "InitScene" && name != "MainMenu" && name != "menu" && !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }
