@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 
+#include "ads/AdsTypes.h"
 #include "audio/AudioTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterUikitTypes();
     RegisterPaintingTypes();
     RegisterScreensTypes();
+    Nuvik::ADS::RegisterAdsTypes();
 }
 
 void GameBoot::AfterFrame() {

@@ -31,10 +31,12 @@
 #include "engine/textures/image_conversion.h"
 #include "engine/textures/texture2d.h"
 
+#include "ads/AdsSettings.h"
 #include "app/data_folders.h"
 #include "app/frame_skipper.h"
 #include "app/game_boot.h"
 #include "app/options.h"
+#include "app/scripted_input.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ bool WriteScreenshot(engine::RenderDevice& device, const std::filesystem::path& 
     return true;
 }
 
+engine::Vector2 Pointer() {
+    const engine::Vector3 p = engine::Input::mousePosition();
+    return {p.x, p.y};
+}
+
 // Counts the errors and exceptions logged while it lives.
 class ErrorCounter {
 public:
@@ -82,23 +89,6 @@ private:
     int count_ = 0;
     int id_ = 0;
 };
-
-// Presses the scripted taps and keys due at this frame and lets go of those pressed the frame before.
-void FeedScriptedInput(const AppOptions& options, int frame) {
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const ScriptedInput& in = options.inputs[i];
-        const bool down = in.frame == frame;
-        if (!down && in.frame + 1 != frame) continue;
-        if (in.kind == ScriptedInput::Kind::Key) {
-            engine::Input::InjectKey(static_cast<engine::KeyCode>(in.key), down);
-        } else {
-            // Input counts from the bottom of the screen.
-            const engine::Vector2 point{in.x, static_cast<float>(engine::Screen::height()) - in.y};
-            engine::Input::InjectTouch(static_cast<std::int64_t>(1000 + i),
-                                       down ? engine::TouchEvent::Down : engine::TouchEvent::Up, point);
-        }
-    }
-}
 
 }  // namespace
 
@@ -202,6 +192,7 @@ int main(int argc, char** argv) {
         engine::World world(config);
         engine::RegisterEngineTypes();
         RegisterGameTypes();
+        if (options.adsTest) Nuvik::ADS::AdsSettings::UseTesterSettings();
         if (!options.scene.empty()) {
             const auto names = engine::SceneManager::BuildSceneNames();
             if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
@@ -213,7 +204,7 @@ int main(int argc, char** argv) {
                 return kExitFailed;
             }
         }
-        for (const auto& [key, value] : options.prefs) engine::PlayerPrefs::SetString(key, value);
+        ApplyPrefOptions(options.prefs);
 
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);
@@ -236,6 +227,7 @@ int main(int argc, char** argv) {
         const auto budget = std::chrono::microseconds(16667);
         auto last = std::chrono::steady_clock::now();
         int frame = 0;
+        MouseFingers mouseFingers;
         for (; options.frames == 0 || frame < options.frames; ++frame) {
             if (window && !window->PumpEvents()) break;
             if (gStopSignal != 0 || engine::Application::IsQuitRequested()) break;
@@ -245,7 +237,8 @@ int main(int argc, char** argv) {
                 delta = std::chrono::duration<double>(start - last).count();
                 last = start;
             }
-            FeedScriptedInput(options, frame);
+            FeedScriptedInput(options.inputs, frame, static_cast<float>(engine::Screen::height()));
+            if (window) mouseFingers.Feed(engine::Input::GetMouseButton(1), Pointer());
             world.Step(delta);
             boot.AfterFrame();
             if (paced) {

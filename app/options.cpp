@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "engine/data/enum_names.h"
@@ -14,6 +15,61 @@ bool ParseInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+/// "X,Y" in whole pixels >= 0.
+bool ParsePoint(const std::string& text, float& x, float& y) {
+    const auto comma = text.find(',');
+    int ix = 0;
+    int iy = 0;
+    if (comma == std::string::npos || !ParseInt(text.substr(0, comma), ix) || !ParseInt(text.substr(comma + 1), iy) ||
+        ix < 0 || iy < 0)
+        return false;
+    x = static_cast<float>(ix);
+    y = static_cast<float>(iy);
+    return true;
+}
+
+/// "FRAME+N" with FRAME >= 0 and N >= 1.
+bool ParseFrames(const std::string& text, int& frame, int& moveFrames) {
+    const auto plus = text.find('+');
+    return plus != std::string::npos && ParseInt(text.substr(0, plus), frame) &&
+           ParseInt(text.substr(plus + 1), moveFrames) && frame >= 0 && moveFrames >= 1;
+}
+
+/// The parts of `text` between the `separator`s.
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+/// A --pref value with its type prefix read; an error text when the typed value is wrong.
+std::optional<std::string> ParsePref(const std::string& key, const std::string& value, PrefOption& out) {
+    out.key = key;
+    const auto starts = [&](const char* prefix) { return value.rfind(prefix, 0) == 0; };
+    if (starts("int:")) {
+        out.type = PrefOption::Type::Int;
+        if (!ParseInt(value.substr(4), out.intValue)) return "--pref " + key + "=int:N needs a whole number";
+    } else if (starts("float:")) {
+        out.type = PrefOption::Type::Float;
+        if (!ParseFloat(value.substr(6), out.floatValue)) return "--pref " + key + "=float:X needs a finite number";
+    } else {
+        out.type = PrefOption::Type::Text;
+        out.text = starts("text:") ? value.substr(5) : value;
+    }
+    return std::nullopt;
 }
 
 std::string Lower(std::string s) {
@@ -51,13 +107,26 @@ std::string AppUsage() {
            "  --content DIR       content folder (default: the content folder of the source tree)\n"
            "  --data DIR          keep preferences and caches in DIR/data and DIR/cache, touching\n"
            "                      nothing else (default: ~/.local/share/zundapaint, ~/.cache/zundapaint)\n"
-           "  --pref KEY=VALUE    set the text preference KEY to VALUE before the first scene (for\n"
-           "                      testers and scripted runs; kept like any other preference)\n"
+           "  --pref KEY=VALUE    set the preference KEY to VALUE before the first scene (for testers\n"
+           "                      and scripted runs; kept like any other preference): int:N, float:X\n"
+           "                      or text:T give the value its type, a plain VALUE is text\n"
            "  --tap X,Y@FRAME     touch the point X,Y (pixels from the left and from the top) at frame\n"
            "                      FRAME (counted from 0) and lift the finger one frame later\n"
+           "  --drag X1,Y1:X2,Y2@FRAME+N\n"
+           "                      put a finger down at X1,Y1 at frame FRAME, move it evenly to X2,Y2\n"
+           "                      over the next N frames (N >= 1) and lift it one frame later\n"
+           "  --pinch CX,CY:D1:D2@FRAME+N\n"
+           "                      put two fingers down at frame FRAME, side by side about CX,CY and D1\n"
+           "                      pixels apart, move them evenly to D2 apart over the next N frames and\n"
+           "                      lift them one frame later (pinch zoom, two-finger sticker scaling)\n"
            "  --key NAME@FRAME    press the key NAME (Escape, Space, Return, a..z, ...) at frame FRAME\n"
            "                      and let it go one frame later\n"
+           "  --ads-test          use the testers' ads settings, whose rows name the test ad networks\n"
+           "                      (the game has no ads without it)\n"
            "  -h, --help          show this text\n"
+           "In a window, the right mouse button held down is two fingers, mirrored about the point where\n"
+           "it went down (60 pixels apart, side by side, at first): drag away from that point to spread\n"
+           "them, towards it to pinch.\n"
            "Exit codes: 0 success; 1 the run failed (an error was logged, the preferences or the picture\n"
            "were not written, the scene was not reached, a folder is missing); 2 wrong command line.\n";
 }
@@ -73,6 +142,8 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
         std::string v;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--ads-test") {
+            out.adsTest = true;
         } else if (a == "--help" || a == "-h") {
             out.showHelp = true;
         } else if (a == "--frames") {
@@ -88,7 +159,28 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
         } else if (a == "--pref") {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE";
-            out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            PrefOption pref;
+            if (auto error = ParsePref(v.substr(0, eq), v.substr(eq + 1), pref)) return error;
+            out.prefs.push_back(std::move(pref));
+        } else if (a == "--drag" || a == "--pinch") {
+            ScriptedInput in;
+            in.kind = a == "--drag" ? ScriptedInput::Kind::Drag : ScriptedInput::Kind::Pinch;
+            const auto at = value(v) ? v.rfind('@') : std::string::npos;
+            const std::vector<std::string> parts = Split(at == std::string::npos ? "" : v.substr(0, at), ':');
+            bool ok = at != std::string::npos && ParseFrames(v.substr(at + 1), in.frame, in.moveFrames);
+            if (in.kind == ScriptedInput::Kind::Drag) {
+                ok = ok && parts.size() == 2 && ParsePoint(parts[0], in.x, in.y) && ParsePoint(parts[1], in.x2, in.y2);
+                if (!ok) return "--drag needs X1,Y1:X2,Y2@FRAME+N (whole numbers >= 0, N >= 1)";
+            } else {
+                int d1 = 0;
+                int d2 = 0;
+                ok = ok && parts.size() == 3 && ParsePoint(parts[0], in.x, in.y) && ParseInt(parts[1], d1) &&
+                     ParseInt(parts[2], d2) && d1 >= 1 && d2 >= 1;
+                if (!ok) return "--pinch needs CX,CY:D1:D2@FRAME+N (whole numbers >= 0, distances and N >= 1)";
+                in.distance1 = static_cast<float>(d1);
+                in.distance2 = static_cast<float>(d2);
+            }
+            out.inputs.push_back(in);
         } else if (a == "--tap") {
             ScriptedInput in;
             in.kind = ScriptedInput::Kind::Tap;

@@ -6,18 +6,39 @@
 #include <utility>
 #include <vector>
 
-/// A touch or a key given on the command line, for scripted runs: pressed at the start of frame
-/// `frame` (counted from 0, the first frame of the run) and let go one frame later.
+/// A touch, a key, a drag or a pinch given on the command line, for scripted runs: pressed at the
+/// start of frame `frame` (counted from 0, the first frame of the run) and let go one frame later;
+/// a drag or a pinch moves over the `moveFrames` frames after `frame` and lets go one frame after
+/// that.
 struct ScriptedInput {
-    enum class Kind { Tap, Key };
+    enum class Kind { Tap, Key, Drag, Pinch };
     Kind kind = Kind::Tap;
     int frame = 0;
-    /// Tap: the point in pixels from the left and from the TOP of the picture (as read off a
-    /// screenshot).
+    /// Tap and drag: the (first) point in pixels from the left and from the TOP of the picture (as
+    /// read off a screenshot). Pinch: the point the two fingers are centred on.
     float x = 0;
     float y = 0;
+    /// Drag: where the finger ends.
+    float x2 = 0;
+    float y2 = 0;
+    /// Pinch: the fingers' distance at the start and at the end (they lie on a level).
+    float distance1 = 0;
+    float distance2 = 0;
+    /// Drag and pinch: the frames the fingers take to move (at least 1).
+    int moveFrames = 0;
     /// Key: the key's code in the game's numbering.
     int key = 0;
+};
+
+/// A preference given on the command line (--pref KEY=VALUE): VALUE as "int:N", "float:X" or
+/// "text:T" gives its type, anything else is text.
+struct PrefOption {
+    enum class Type { Text, Int, Float };
+    std::string key;
+    Type type = Type::Text;
+    std::string text;
+    int intValue = 0;
+    float floatValue = 0;
 };
 
 /// What the command line of the game asks for.
@@ -32,10 +53,13 @@ struct AppOptions {
     /// Overrides of the content and data folders.
     std::string contentDir;
     std::string dataDir;
-    /// Text preferences set before the first scene (--pref KEY=VALUE), in order.
-    std::vector<std::pair<std::string, std::string>> prefs;
-    /// Taps and key presses at given frames (--tap, --key), in the order given.
+    /// Preferences set before the first scene (--pref KEY=VALUE), in order.
+    std::vector<PrefOption> prefs;
+    /// Taps, key presses, drags and pinches at given frames (--tap, --key, --drag, --pinch), in the
+    /// order given.
     std::vector<ScriptedInput> inputs;
+    /// Uses the testers' ads settings, whose rows name the test ad networks (--ads-test).
+    bool adsTest = false;
     int width = 1280;
     int height = 720;
     bool showHelp = false;

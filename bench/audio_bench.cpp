@@ -126,9 +126,11 @@ void BM_DecodeOggVorbisfile(benchmark::State& state) {
 BENCHMARK(BM_DecodeOggVorbisfile)->Unit(benchmark::kMicrosecond);
 
 // Loading the longest voice lines by path (the file is read, nothing decoded) and their first play,
-// which decodes them. Each round is a fresh world, so no clip is cached from the round before.
+// which decodes them; beside them a music loop (8 s of 44.1 kHz mono). Each round is a fresh
+// world, so no clip is cached from the round before.
 void BM_LoadAndFirstPlayOfAVoiceLine(benchmark::State& state) {
-    const char* const lines[] = {"Sounds/MultiLanguage/English/qv-16", "Sounds/MultiLanguage/Russian/qv-5"};
+    const char* const lines[] = {"Sounds/MultiLanguage/English/qv-16", "Sounds/MultiLanguage/Russian/qv-5",
+                                 "Sounds/Music/menu_music"};
     const char* const path = lines[state.range(0)];
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,7 +151,7 @@ void BM_LoadAndFirstPlayOfAVoiceLine(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadAndFirstPlayOfAVoiceLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndFirstPlayOfAVoiceLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

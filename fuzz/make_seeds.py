@@ -84,6 +84,17 @@ put("build_scenes_fuzz", "odd.json", '["InitScene", 7, "", "../x", "InitScene", 
 copy_real("sorting_layers_fuzz", "SortingLayers.json")
 put("sorting_layers_fuzz", "odd.json", '["UI", "Default", "UI", "", 3, "Back"]')
 
+# Ads settings: the shipped per-platform assets and the testers' one, and a record with rows, black
+# lists and values out of range.
+for name in ("AdsSettings", "AdsSettingsWindows", "AdsSettingsOSX", "AdsSettingsAndroid", "AdsSettingsIOS",
+             "AdsSettingsTester"):
+    copy_real("ads_settings_fuzz", name + ".json")
+put("ads_settings_fuzz", "rows.json", json.dumps({"Banner": [1, 0], "Interstitial": [0, 5], "Rewarded": [-1],
+    "providers": [{"net": "AdMob", "label": "DEMO", "settings": "DEMO", "lvl": 2, "load_mode": "SingleCache",
+                   "blacklist_os": "<21, 28,, >30 ,14.4, x"}, {"net": "Dummy1", "load_mode": 7}],
+    "children_tagged": 5, "ask_consent": 2, "ratingFilter": "MA", "interstitial_delay": "NaN",
+    "banner_refresh": -7, "loadingMode": 255, "banner_size": "Adaptive"}))
+
 # Sprite side files: every setting, and near misses.
 put("sprite_side_fuzz", "full.json", json.dumps({"pivot": [0.5, 0], "pixelsPerUnit": 64, "rect": [0, 0, 4, 2],
     "border": [1, 1, 1, 1], "filterMode": "Point", "wrapMode": "Repeat"}))

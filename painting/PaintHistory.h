@@ -13,7 +13,9 @@
 /// A snapshot is the picture's pixels together with the bucket's outline mask (which may be empty,
 /// as on a blank canvas). Only the newest snapshot is kept whole; every older one is kept as the
 /// row spans in which it differs from the snapshot after it, so a stroke that touched a few rows
-/// costs only those rows. What `Pop` gives back is always exactly what `Push` was given.
+/// costs only those rows. The pixels of a span are kept as runs of one colour and stretches of
+/// differing ones, so a bucket fill, which replaces areas of one colour, costs a few words per row.
+/// What `Pop` gives back is always exactly what `Push` was given.
 class PaintHistory {
 public:
     static constexpr int kLimit = 10;
@@ -29,7 +31,7 @@ public:
     /// Number of snapshots.
     int Count() const { return static_cast<int>(older_.size()) + (hasNewest_ ? 1 : 0); }
     bool empty() const { return Count() == 0; }
-    /// Bytes held by the snapshots (pixel data and span records).
+    /// Bytes held by the snapshots (pixel data, span records and the encoding buffers).
     std::size_t ByteSize() const;
 
 private:
@@ -38,13 +40,20 @@ private:
         std::int32_t x = 0;
         std::int32_t count = 0;
     };
-    /// How an older snapshot differs from the one after it: spans of its own pixels.
+    /// How an older snapshot differs from the one after it: spans of its own pixels, encoded.
+    ///
+    /// `words` holds, span after span, tokens covering the span's pixels: a header word whose top bit
+    /// marks a run (its low bits are the pixel count), then the run's one colour, or the stretch's
+    /// colours one a word.
     struct Delta {
-        /// True when `pixels` is the whole older array (the sizes differed).
+        /// True when `words` encodes the whole older array of `wholeSize` pixels (the sizes differed).
         bool whole = false;
+        std::size_t wholeSize = 0;
         std::vector<Span> spans;
-        std::vector<engine::Color32> pixels;
-        std::size_t ByteSize() const { return spans.size() * sizeof(Span) + pixels.size() * sizeof(engine::Color32); }
+        std::vector<std::uint32_t> words;
+        std::size_t ByteSize() const {
+            return spans.capacity() * sizeof(Span) + words.capacity() * sizeof(std::uint32_t);
+        }
     };
     struct Older {
         Delta picture;
@@ -53,7 +62,7 @@ private:
 
     /// Records the spans where `kept` differs from `next` (kept's pixels), and makes `kept` equal to
     /// `next` on the way.
-    static Delta DiffAndAdopt(std::vector<engine::Color32>& kept, std::span<const engine::Color32> next, int width);
+    Delta DiffAndAdopt(std::vector<engine::Color32>& kept, std::span<const engine::Color32> next, int width);
     static void Patch(std::vector<engine::Color32>& target, const Delta& delta, int width);
 
     int width_ = 0;
@@ -61,4 +70,7 @@ private:
     std::vector<engine::Color32> newestPicture_;
     std::vector<engine::Color32> newestMask_;
     std::deque<Older> older_;  // oldest first
+    // Reused while a step is encoded, so that each delta is allocated once at its final size.
+    std::vector<Span> spanScratch_;
+    std::vector<std::uint32_t> wordScratch_;
 };

@@ -13,6 +13,19 @@
 
 namespace {
 
+/// Moves `player` past wishes it already wears (from the stored dress, or put on before they were
+/// asked for), so the cloud never asks for what the character has on.
+void SkipWornWishes(EntityPlayer* player) {
+    while (Entity* wish = player->currentWantedEntity.get()) {
+        const Entity* worn = player->Params(wish->currentPart).currentEntityPart.get();
+        if (wish->isWantedEntityGotten || worn == nullptr || worn->gameObject().name() != wish->gameObject().name()) {
+            return;
+        }
+        player->SetNextEntity();
+        if (player->currentWantedEntity.get() == wish) return;  // it was the last wish
+    }
+}
+
 /// Orders added to a piece's sprites while a finger carries it, so it draws over the characters.
 constexpr int kCarriedOrder = 40;
 
@@ -82,16 +95,7 @@ engine::Routine DressUpShelf::FirstWish(engine::Ref<DressUpShelf> self, float de
     if (shelf == nullptr) co_return;
     for (EntityPlayer* player : shelf->Players()) {
         player->SetNextEntity();
-        // A wish already worn (from the stored dress) counts as fulfilled.
-        while (Entity* wish = player->currentWantedEntity.get()) {
-            const Entity* worn = player->Params(wish->currentPart).currentEntityPart.get();
-            if (wish->isWantedEntityGotten || worn == nullptr ||
-                worn->gameObject().name() != wish->gameObject().name()) {
-                break;
-            }
-            player->SetNextEntity();
-            if (player->currentWantedEntity.get() == wish) break;
-        }
+        SkipWornWishes(player);
     }
     shelf->AskNext();
 }
@@ -111,6 +115,7 @@ void DressUpShelf::AskNext() {
     }
     for (std::size_t k = 0; k < players.size(); ++k) {
         EntityPlayer* player = players[(start + k) % players.size()];
+        SkipWornWishes(player);
         if (player->WhatIsNextEntity() == nullptr) continue;
         asking_ = engine::Ref<EntityPlayer>(player);
         if (controller != nullptr) {
@@ -225,6 +230,7 @@ void DressUpShelf::PutOn(EntityPlayer* player, Entity* piece) {
         return;
     }
     player->SetNextEntity();
+    SkipWornWishes(player);
     if (pc != nullptr) pc->SetJoy();
     if (player == asking_.get()) {
         if (EntityController* c = EntityController::instance) c->CloudHide();
@@ -275,21 +281,31 @@ void DressUpShelf::Register(engine::TypeRegistry& registry) {
 
 // ---- DressUpPiece ---------------------------------------------------------------------------------
 
+Entity* DressUpPiece::Piece() const {
+    if (Entity* own = gameObject().GetComponent<Entity>()) return own;
+    for (engine::Transform* child : transform().Children()) {
+        if (child->gameObject().activeSelf()) {
+            if (Entity* e = child->gameObject().GetComponent<Entity>()) return e;
+        }
+    }
+    return nullptr;
+}
+
 void DressUpPiece::OnMouseDown() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Press(piece, PointerWorld());
 }
 
 void DressUpPiece::OnMouseDrag() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Drag(piece, PointerWorld());
 }
 
 void DressUpPiece::OnMouseUp() {
     DressUpShelf* shelf = DressUpShelf::instance;
-    Entity* piece = gameObject().GetComponent<Entity>();
+    Entity* piece = Piece();
     if (shelf != nullptr && piece != nullptr) shelf->Release(piece, PointerWorld());
 }
 

@@ -84,9 +84,13 @@ private:
     engine::Delegate<void(Entity*)> takenOff_;
 };
 
-/// On each piece beside its box collider: hands the pointer's press, drag and release to the shelf.
+/// On each piece beside its box collider, and on each shelf slot (whose collider covers the whole
+/// cell): hands the pointer's press, drag and release to the shelf.
 class DressUpPiece : public engine::Behaviour, public engine::MouseHandler {
 public:
+    /// The piece on this object, else the first active piece directly under it (a slot's), or null.
+    Entity* Piece() const;
+
     void OnMouseDown() override;
     void OnMouseDrag() override;
     void OnMouseUp() override;

@@ -482,7 +482,9 @@ void EntityPlayer::SetCloud() {
     }
     if (tpl) {
         engine::GameObject* fresh = engine::Object::Instantiate(*tpl);
+        fresh->SetName(next->gameObject().name());
         controller->CloudSetWantedEntity(fresh, next->scaleForCloud);
+        fresh->SetActive(false);  // only its copy in the cloud is wanted
         engine::Object::Destroy(fresh);
         return;
     }
@@ -639,9 +641,11 @@ void EntityController::Awake() {
     }
     auto randomOrder = [](std::size_t count) {
         std::vector<std::pair<float, int>> keyed;
+        keyed.reserve(count);
         for (std::size_t i = 0; i < count; ++i) keyed.emplace_back(engine::Random::value(), static_cast<int>(i));
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<int> order;
+        order.reserve(count);
         for (const auto& k : keyed) order.push_back(k.second);
         return order;
     };

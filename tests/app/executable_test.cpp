@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,7 +107,9 @@ TEST_F(Executable, TheQuitDialogOpenedByTheBackKeyQuitsTheGameWhenAccepted) {
 }
 
 TEST_F(Executable, ScriptedTapsAndKeysAreCheckedBeforeRunning) {
-    for (const char* bad : {"--tap 10@5", "--tap 1,2", "--tap -1,2@3", "--key Escape", "--key Nokey@3", "--key @3"}) {
+    for (const char* bad : {"--tap 10@5", "--tap 1,2", "--tap -1,2@3", "--key Escape", "--key Nokey@3", "--key @3",
+                            "--drag 1,2:3,4@5", "--drag 1,2:3,4@5+0", "--drag 1,2@5+3", "--drag 1,2:3@5+3",
+                            "--pinch 10,10:5@1+2", "--pinch 10,10:0:5@1+2", "--pinch 10,10:5:9@1", "--pinch 5:9@1+2"}) {
         const CommandRun run = Run(std::string("--headless --frames 5 ") + bad);
         EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
     }
@@ -116,7 +119,7 @@ TEST_F(Executable, HelpNamesEveryOptionAndTheExitCodes) {
     const CommandRun run = RunShell(Game() + " --help");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--scene", "--screenshot", "--size", "--content", "--data",
-                               "--pref", "--help", "Exit codes"}) {
+                               "--pref", "--drag", "--pinch", "right mouse button", "--help", "Exit codes"}) {
         EXPECT_TRUE(run.Has(option)) << option << "\n" << run.output;
     }
 }
@@ -203,6 +206,55 @@ TEST_F(Executable, APreferenceSetOnTheCommandLineIsSavedAtQuit) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(PrefsText(dir / "home" / "data").find("\"Colour\""), std::string::npos);
     EXPECT_EQ(Run("--headless --frames 2 --pref =Red").exitCode, 2);
+}
+
+TEST_F(Executable, APreferenceValueCanSayItsTypeAndAPlainOneIsText) {
+    const CommandRun run =
+        Run("--headless --frames 2 --pref Lives=int:-3 --pref Zoom=float:0.5 --pref Name=text:int:3 --pref Plain=abc");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto prefs = nlohmann::json::parse(PrefsText(dir / "home" / "data"))["entries"];
+    EXPECT_EQ(prefs["Lives"], nlohmann::json::parse(R"({"type": "int", "value": -3})"));
+    EXPECT_EQ(prefs["Zoom"], nlohmann::json::parse(R"({"type": "float", "value": 0.5})"));
+    EXPECT_EQ(prefs["Name"], nlohmann::json::parse(R"({"type": "string", "value": "int:3"})"));
+    EXPECT_EQ(prefs["Plain"], nlohmann::json::parse(R"({"type": "string", "value": "abc"})"));
+    for (const char* bad : {"A=int:", "A=int:1.5", "A=int:x", "A=float:inf", "A=float:nan", "A=float:"}) {
+        const CommandRun refused = Run(std::string("--headless --frames 2 --pref ") + bad);
+        EXPECT_EQ(refused.exitCode, 2) << bad << "\n" << refused.output;
+    }
+}
+
+// The painting scene with the sticker and stamp tutorials skipped (integer preferences, as the game
+// reads them), the sticker list opened and an apple sticker placed in the middle of the picture.
+constexpr const char* kAppleOnThePicture =
+    "--headless --frames 300 --scene Painter --pref StampStickerTutorial=int:1 --pref StickerTutorial=int:1 "
+    "--pref StampTutorial=int:1 --tap 70,530@150 --tap 180,417@190 --tap 316,648@230";
+
+TEST_F(Executable, AScriptedDragPaintsAStrokeAndAScriptedPinchScalesTheStickerUnderIt) {
+    // Pixels of the picture near a colour (the pencil's and the apple's red).
+    const auto reds = [this](const fs::path& file) {
+        auto bytes = engine::ReadFileBytes(file);
+        engine::Texture2D tex(1, 1);
+        if (!bytes || !engine::ImageConversion::LoadImage(tex, *bytes)) return -1;
+        int n = 0;
+        for (const auto& c : tex.GetPixels32()) n += (c.r > 200 && c.g < 100 && c.b < 110) ? 1 : 0;
+        return n;
+    };
+    const CommandRun still = Run("--headless --frames 200 --scene Painter --screenshot " + Quote(dir / "still.png"));
+    const CommandRun drag = Run("--headless --frames 200 --scene Painter --drag 500,300:800,420@160+20 --screenshot " +
+                                Quote(dir / "drag.png"));
+    ASSERT_EQ(still.exitCode, 0) << still.output;
+    ASSERT_EQ(drag.exitCode, 0) << drag.output;
+    // A stroke about 320 pixels long and 20 wide in the pencil's red.
+    EXPECT_GT(reds(dir / "drag.png") - reds(dir / "still.png"), 4000);
+
+    const CommandRun apple = Run(std::string(kAppleOnThePicture) + " --screenshot " + Quote(dir / "apple.png"));
+    const CommandRun pinched = Run(std::string(kAppleOnThePicture) + " --pinch 640,360:60:200@260+2 --screenshot " +
+                                   Quote(dir / "pinched.png"));
+    ASSERT_EQ(apple.exitCode, 0) << apple.output;
+    ASSERT_EQ(pinched.exitCode, 0) << pinched.output;
+    // Spread fingers scale the sticker up to more than twice its size.
+    EXPECT_GT(reds(dir / "pinched.png") - reds(dir / "still.png"),
+              4 * (reds(dir / "apple.png") - reds(dir / "still.png")));
 }
 
 TEST_F(Executable, AnUnusableDataFolderIsReportedOnceAndNothingRuns) {

@@ -41,12 +41,19 @@ protected:
         Fuzz("echo 'fuzz alpha: ok (812 runs in 3s)'\necho 'fuzz beta: ok (97 runs in 3s)'\n");
         Tree("build", kBuildOk, kPassingTests);
         Tree("build-asan", kBuildOk, kPassingTests);
+        Tree("build-bench", kBuildOk, "");
+        Bench("alpha_bench", "echo \"alpha $*\"\n");
+        Bench("beta_bench", "echo 'BM_Beta 1 ms'\n");
     }
 
     void Tree(const std::string& name, const std::string& ninja, const std::string& tests) {
         WriteText(root / name / "build.ninja", ninja);
         WriteText(root / name / "CTestTestfile.cmake", tests);
         fs::remove(root / name / "stamp");
+    }
+    /// A stand-in benchmark program of the bench tree.
+    void Bench(const std::string& name, const std::string& body) {
+        WriteText(root / "build-bench" / "bench" / name, "#!/bin/sh\n" + body, true);
     }
     void Fuzz(const std::string& body) { WriteText(root / "scripts" / "fuzz", "#!/bin/sh\n" + body, true); }
 
@@ -61,10 +68,15 @@ protected:
 TEST_F(Scripts, TestEndsWithOneSummaryLineAndKeepsTheBuildOutputInLogs) {
     const CommandRun run = Test();
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.LastLine(), "6 passed, 0 failed") << run.output;
-    EXPECT_EQ(run.LinesWith("passed, "), 4) << "each tree, the fuzz smoke and the total:\n" << run.output;
+    EXPECT_EQ(run.LastLine(), "8 passed, 0 failed") << run.output;
+    EXPECT_EQ(run.LinesWith("passed, "), 5) << "each tree, the benchmarks, the fuzz smoke and the total:\n"
+                                            << run.output;
     EXPECT_TRUE(run.Has("normal build: 2 tests, 2 passed, 0 failed (log: build/test.log)")) << run.output;
     EXPECT_TRUE(run.Has("sanitizer build: 2 tests, 2 passed, 0 failed (log: build-asan/test.log)")) << run.output;
+    EXPECT_TRUE(run.Has("benchmarks: 2 programs, 2 passed, 0 failed")) << run.output;
+    EXPECT_TRUE(fs::is_regular_file(root / "build-bench" / "build.log"));
+    const CommandRun smoke = RunShell("cat " + Quote(root / "build-bench" / "alpha_bench.smoke.log"));
+    EXPECT_TRUE(smoke.Has("alpha --benchmark_min_time=0.01")) << "each program runs once, briefly";
     EXPECT_TRUE(run.Has("fuzz smoke: 2 targets, 2 passed, 0 failed")) << run.output;
     EXPECT_FALSE(run.Has("compiling-stamp")) << run.output;
     EXPECT_TRUE(fs::is_regular_file(root / "build" / "build.log"));
@@ -78,7 +90,24 @@ TEST_F(Scripts, TestEndsWithOneSummaryLineAndKeepsTheBuildOutputInLogs) {
     const CommandRun quick = Test("--quick");
     EXPECT_EQ(quick.LastLine(), "2 passed, 0 failed") << quick.output;
     EXPECT_FALSE(quick.Has("sanitizer build")) << quick.output;
+    EXPECT_FALSE(quick.Has("benchmarks:")) << quick.output;
     EXPECT_FALSE(quick.Has("fuzz smoke")) << quick.output;
+}
+
+TEST_F(Scripts, TestCountsABenchmarkThatFailsOrStopsWithAnErrorAndABenchTreeThatDoesNotBuild) {
+    Bench("crash_bench", "echo 'starting'\nexit 3\n");
+    Bench("skip_bench", "echo 'BM_Page ERROR OCCURRED: the page is missing'\n");
+    const CommandRun run = Test();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.LastLine(), "8 passed, 2 failed") << run.output;
+    EXPECT_TRUE(run.Has("FAILED: benchmark crash_bench (full log: build-bench/crash_bench.smoke.log)")) << run.output;
+    EXPECT_TRUE(run.Has("the page is missing")) << run.output;
+
+    Tree("build-bench", kBuildFails, "");
+    const CommandRun broken = Test();
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    EXPECT_EQ(broken.LastLine(), "6 passed, 1 failed") << broken.output;
+    EXPECT_TRUE(broken.Has("full log: build-bench/build.log")) << broken.output;
 }
 
 TEST_F(Scripts, TestCountsFailuresAndSkipsOfBothTreesAndShowsTheFailingOutput) {
@@ -89,7 +118,7 @@ TEST_F(Scripts, TestCountsFailuresAndSkipsOfBothTreesAndShowsTheFailingOutput) {
         "echo '==1==ERROR: AddressSanitizer: heap-buffer-overflow'\nexit 1\n");
     const CommandRun run = Test();
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.LastLine(), "3 passed, 3 failed, 2 skipped") << run.output;
+    EXPECT_EQ(run.LastLine(), "5 passed, 3 failed, 2 skipped") << run.output;
     EXPECT_EQ(run.LinesWith("---- bad.one"), 2) << run.output;
     EXPECT_EQ(run.LinesWith("expected <3> & got 4"), 2) << run.output;
     EXPECT_TRUE(run.Has("full log of normal build: build/test.log")) << run.output;
@@ -102,7 +131,7 @@ TEST_F(Scripts, TestCountsABuildThatFailsAndShowsItsErrorAndLog) {
     Tree("build-asan", kBuildFails, kPassingTests);
     const CommandRun run = Test();
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.LastLine(), "4 passed, 1 failed") << run.output;
+    EXPECT_EQ(run.LastLine(), "6 passed, 1 failed") << run.output;
     EXPECT_TRUE(run.Has("thing.cpp:7:3: error: no member named frob")) << run.output;
     EXPECT_TRUE(run.Has("full log: build-asan/build.log")) << run.output;
 }
@@ -111,7 +140,7 @@ TEST_F(Scripts, TestCountsAFuzzBuildThatFailsWithoutTargets) {
     Fuzz("echo 'fuzz.cpp:1: error: broken'\nexit 1\n");
     const CommandRun run = Test();
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.LastLine(), "4 passed, 1 failed") << run.output;
+    EXPECT_EQ(run.LastLine(), "6 passed, 1 failed") << run.output;
     EXPECT_TRUE(run.Has("fuzz.cpp:1: error: broken")) << run.output;
 }
 

@@ -10,6 +10,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/io/content_file.h"
+#include "engine/io/file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 
@@ -208,7 +210,8 @@ AudioClipPtr AudioClip::Load(std::string_view resourcePath) {
     if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
     const auto file = Resources::Resolve(resourcePath, ClipExtensions());
     if (!file) return nullptr;
-    auto bytes = Resources::LoadBytes(resourcePath, ClipExtensions());
+    // Read from the file just resolved (as the resources read it), without resolving it again.
+    auto bytes = ReadRegularFileBytes(*file, kMaxContentFileBytes);
     if (!bytes) return nullptr;
     // Nothing is decoded now: decoding every clip at start-up costs time and memory that the lines a
     // visit never plays do not repay. A file that is plainly no sound is still told at once.

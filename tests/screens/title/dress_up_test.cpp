@@ -324,6 +324,39 @@ TEST_F(DressUpTest, TheCloudShowsTheAskingCharactersWishAndMovesOnWhenTheWishIsF
     EXPECT_EQ(c->currentCloudEntity->name(), shelf->asking()->WhatIsNextEntity()->name() + "(Clone)");
 }
 
+TEST_F(DressUpTest, TheCloudNeverAsksForAPieceTheCharacterAlreadyWears) {
+    EntityPlayer* mama = Player("Zunda_mama");
+    ASSERT_GE(mama->list_MyWantedEntities.size(), 2u);
+    for (std::size_t i = 1; i < mama->list_MyWantedEntities.size(); ++i) {
+        mama->PlaceCorrectEntity(mama->list_MyWantedEntities[i].get());  // before they are asked for
+    }
+    tw_->StepSeconds(3.2);
+    ASSERT_EQ(DressUpShelf::instance->asking(), mama);
+    Entity* first = mama->list_MyWantedEntities[0].get();
+    EXPECT_EQ(mama->currentWantedEntity.get(), first);
+    TapPiece(first);
+    EXPECT_EQ(mama->WhatIsNextEntity(), nullptr) << "every other wish is worn already";
+    tw_->StepSeconds(2.0);
+    EXPECT_NE(DressUpShelf::instance->asking(), mama);
+}
+
+TEST_F(DressUpTest, AWishWornByAnotherCharacterStillShowsWhole) {
+    EntityPlayer* mama = Player("Zunda_mama");
+    Entity* boots = Wish(mama, EntityPart::Leg);
+    if (boots == nullptr) GTEST_SKIP() << "mama wishes for no legs with this seed";
+    // Every wish before the boots is fulfilled, and the boots are on someone else.
+    for (const auto& w : mama->list_MyWantedEntities) {
+        if (w.get() != boots) mama->PlaceCorrectEntity(w.get());
+    }
+    Player("Papa")->PlaceCorrectEntity(boots);
+    tw_->StepSeconds(3.2);
+    ASSERT_EQ(DressUpShelf::instance->asking(), mama);
+    engine::GameObject* copy = EntityController::instance->currentCloudEntity.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), boots->name() + "(Clone)");
+    EXPECT_EQ(copy->GetComponentsInChildren<engine::SpriteRenderer>(true).size(), 4u) << "both boots and shadows";
+}
+
 TEST_F(DressUpTest, WhatACharacterWearsComesBackAfterARestartAndCanBeTakenOffAgain) {
     EntityPlayer* mama = Player("Zunda_mama");
     Entity* crown = ShelfPiece("Crown");

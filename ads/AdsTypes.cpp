@@ -1,0 +1,22 @@
+#include "ads/AdsTypes.h"
+
+#include "engine/core/startup.h"
+
+#include "ads/AdsManager.h"
+#include "ads/InterstitialAdsOffer.h"
+#include "framework/ads_facade/AdsLayerHooks.h"
+#include "framework/scenes/InitializeSceneOffer.h"
+
+namespace Nuvik::ADS {
+
+void RegisterAdsTypes() {
+    engine::StartupHooks::Register("Nuvik.AdsManager.ForceInitialize", engine::StartupPhase::AfterFirstScene,
+                                   &AdsManager::ForceInitialize);
+    SceneManagement::InitializeSceneOffer::Mark<SceneManagement::InterstitialAdsOffer>();
+    AdsLayerHooks::showInterstitial = [] { return AdsManager::ShowInterstitial(false); };
+    AdsLayerHooks::smallBannerLifecycle = []() -> IBannerSettingsOverride* {
+        return AdsManager::small_banner_lifecycle.get();
+    };
+}
+
+}  // namespace Nuvik::ADS
