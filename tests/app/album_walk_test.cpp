@@ -55,11 +55,11 @@ protected:
 
 // Where things are on the 640 x 360 picture.
 constexpr const char* kPlay = "572,292";          // the title's play button
-constexpr const char* kStory = "401,125";         // the cover's picture-album button
-constexpr const char* kFreeCreate = "505,126";    // the cover's blank-canvas button
-constexpr const char* kFun = "401,255";           // the cover's fun-mode button
-constexpr const char* kGallery = "505,255";       // the cover's gallery button
-constexpr const char* kFirstPicture = "397,133";  // page 1, the top left picture
+constexpr const char* kStory = "376,130";         // the cover's picture-album button
+constexpr const char* kFreeCreate = "473,130";    // the cover's blank-canvas button
+constexpr const char* kFun = "376,252";           // the cover's fun-mode button
+constexpr const char* kGallery = "473,252";       // the cover's gallery button
+constexpr const char* kFirstPicture = "372,135";  // page 1, the top left picture
 constexpr const char* kCanvas = "320,200";
 constexpr const char* kMenuButton = "40,31";  // the painting scenes' house button
 constexpr const char* kYes = "272,170";       // the house button of its question
