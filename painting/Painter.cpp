@@ -65,6 +65,44 @@ struct FieldCodec<Stroke> {
     }
     static Json Write(const Stroke& v, const FieldContext&) { return Json{{"enabled", v.enabled}, {"width", v.width}}; }
 };
+// A fixed number of values in scene data: a list of at most N (missing ones stay empty).
+template <class V, std::size_t N>
+struct FieldCodec<std::array<V, N>> {
+    static bool Read(const Json& j, std::array<V, N>& out, const FieldContext& ctx, const std::string& field) {
+        if (!j.is_array() || j.size() > N) {
+            ctx.Error(field, "expected a list of at most " + std::to_string(N) + ", got " + JsonKindName(j));
+            return false;
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ok = FieldCodec<V>::Read(j[i], out[i], ctx, field + "[" + std::to_string(i) + "]") && ok;
+        }
+        return ok;
+    }
+    static Json Write(const std::array<V, N>& v, const FieldContext& ctx) {
+        Json a = Json::array();
+        for (const V& e : v) a.push_back(FieldCodec<V>::Write(e, ctx));
+        return a;
+    }
+};
+// A knot of the Vector tool's curve: {"main": [x, y], "control1": [x, y], "control2": [x, y]}.
+template <>
+struct FieldCodec<BezierPoint> {
+    static bool Read(const Json& j, BezierPoint& out, const FieldContext& ctx, const std::string& field) {
+        if (!IsRecord(j, ctx, field)) return false;
+        bool ok = true;
+        for (auto [key, member] : {std::pair{"main", &BezierPoint::main}, std::pair{"control1", &BezierPoint::control1},
+                                   std::pair{"control2", &BezierPoint::control2}}) {
+            if (j.contains(key)) ok = FieldCodec<Vector2>::Read(j[key], out.*member, ctx, field + "." + key) && ok;
+        }
+        return ok;
+    }
+    static Json Write(const BezierPoint& v, const FieldContext& ctx) {
+        return Json{{"main", FieldCodec<Vector2>::Write(v.main, ctx)},
+                    {"control1", FieldCodec<Vector2>::Write(v.control1, ctx)},
+                    {"control2", FieldCodec<Vector2>::Write(v.control2, ctx)}};
+    }
+};
 }  // namespace engine
 
 namespace {
@@ -477,6 +515,8 @@ void Painter::Register(engine::TypeRegistry& reg) {
             .Field("zoom", &Painter::zoom)
             .Field("paint", &Painter::paint)
             .Field("layersParent", &Painter::layersParent)
+            .Field("BezierPoints", &Painter::BezierPoints)
+            .Field("stars", &Painter::stars)
             .Field("lineTransform", &Painter::lineTransform)
             .Field("magicStick", &Painter::magicStick)
             .Field("sparksParticles", &Painter::sparksParticles)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/animation/animator.h"
 #include "engine/app/application.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
@@ -109,18 +110,28 @@ ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
 }
 
 // Whether one of the scene's world-space controls (a tool or option button, a stamp thumbnail, an
-// item of a scrolling list) lies under the pointer. Panels slide in over the picture's edges, and a
-// touch meant for a button there must not also paint, stamp or fill under it.
+// item of a scrolling list, the colour picker on its panel) lies under the pointer. Panels slide in over the picture's
+// edges, and a touch meant for a button there must not also paint, stamp or fill under it.
 bool PointerOverControl(Vector3 mouse) {
     const Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
     for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({w.x, w.y})) {
         const engine::GameObject& go = hit->gameObject();
         if (go.GetComponent<ButtonAnimation>() != nullptr || go.GetComponent<PaintStampPanelItem>() != nullptr ||
-            go.GetComponent<ScrollItem>() != nullptr) {
+            go.GetComponent<ScrollItem>() != nullptr || go.GetComponent<engine::ColorPicker>() != nullptr) {
             return true;
         }
     }
     return false;
+}
+
+// Plays a state of, or sets a trigger on, the animator of a line marker (when it has one).
+void MarkerPlay(engine::GameObject* star, const char* state) {
+    if (star == nullptr) return;
+    if (auto* animator = star->GetComponent<engine::Animator>()) animator->Play(state);
+}
+void MarkerTrigger(engine::GameObject* star, const char* trigger) {
+    if (star == nullptr) return;
+    if (auto* animator = star->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
 Vector2 ClampToRect(Vector2 L, const Rect& r) {
@@ -312,6 +323,7 @@ void Painter::PressTool(Vector2 L, Vector3 marker, Rect R, bool inside) {
         engine::GameObject* star = stars[static_cast<std::size_t>(lineTapCount - 1)].get();
         if (star != nullptr) {
             star->SetActive(true);
+            MarkerPlay(star, "StarFadeIn");
             star->transform().SetLocalPosition(marker);
         }
         if (lineTapCount == 1 && lineTransform) {
@@ -421,12 +433,11 @@ void Painter::ReleaseTool(Vector2 L, Vector2 P, Rect R, bool inside) {
                 break;
             }
             if (lineTapCount == 1) {
+                MarkerTrigger(stars[0].get(), "StartsIdle");
                 dragEnd = MapToCanvas(R, ClampToRect(L, R), W, H, zoom);
                 lineStart = dragEnd;
             } else if (lineTapCount == 2) {
-                for (const auto& star : stars) {
-                    if (star) star->SetActive(false);
-                }
+                for (const auto& star : stars) MarkerTrigger(star.get(), "Hide");
                 dragEnd = MapToCanvas(R, ClampToRect(L, R), W, H, zoom);
                 AddHistoryStep();
                 Drawing::NumSamples = AntiAlias;

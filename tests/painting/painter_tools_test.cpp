@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/animator.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
@@ -148,6 +149,60 @@ TEST_F(PainterToolsTest, TwoTapsWithTheLineToolDrawOneLineBetweenTheReleasePoint
     for (int x : {100, 200, 300, 400, 500}) EXPECT_EQ(At(p, x, 300), Color32(kRed)) << x;
     EXPECT_EQ(At(p, 300, 320), kWhite);
     EXPECT_TRUE(ExpectLog(engine::LogType::Log, "lineTapCount: 2"));
+}
+
+TEST_F(PainterToolsTest, TheLineToolShowsItsMarkersAndPreviewBarAndPutsThemAwayWithTheLine) {
+    Painter& p = Open("Painter_Clear", Tool::Line);
+    ASSERT_TRUE(p.stars[0]);
+    ASSERT_TRUE(p.stars[1]);
+    ASSERT_TRUE(p.lineTransform);
+    ASSERT_TRUE(p.finger);
+    auto in = [](const engine::Ref<engine::GameObject>& star, const char* state) {
+        return star->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName(state);
+    };
+    auto gold = [&](Vector2 at) {
+        const Color32 c = engine::ReadPixel(tw(), static_cast<int>(at.x), static_cast<int>(at.y));
+        return c.r > 200 && c.g > 150 && c.b < 120;
+    };
+    EXPECT_FALSE(gold(Over(200, 200)));
+    Input::InjectTouch(1, TouchEvent::Down, Over(200, 200));
+    StepFrames(1);
+    EXPECT_TRUE(in(p.stars[0], "StarFadeIn"));
+    Input::InjectTouch(1, TouchEvent::Up, Over(200, 200));
+    StepFrames(2);
+    EXPECT_TRUE(in(p.stars[0], "Idle")) << "settles where the line starts";
+    StepSeconds(0.3);
+    EXPECT_TRUE(gold(Over(200, 200))) << "the first marker is seen where the finger was";
+
+    Input::InjectTouch(1, TouchEvent::Down, Over(500, 200));
+    StepFrames(1);
+    EXPECT_TRUE(in(p.stars[1], "StarFadeIn"));
+    for (int x = 520; x <= 600; x += 20) {
+        Input::InjectTouch(1, TouchEvent::Move, Over(static_cast<float>(x), 300));
+        StepFrames(1);
+    }
+    StepSeconds(0.3);
+    Input::InjectTouch(1, TouchEvent::Move, Over(600, 300));
+    StepFrames(1);
+    // The bar runs from the second marker back to the first, as wide as the brush.
+    const engine::Vector3 a = p.stars[0]->transform().localPosition();
+    const engine::Vector3 b = p.stars[1]->transform().localPosition();
+    EXPECT_NEAR(p.lineTransform->sizeDelta().x, Vector2::Distance({a.x, a.y}, {b.x, b.y}), 0.5f);
+    EXPECT_EQ(p.lineTransform->sizeDelta().y, p.brush.width);
+    EXPECT_TRUE(gold(Over(600, 300)));
+    const Color32 bar = engine::ReadPixel(tw(), static_cast<int>(Over(400, 250).x), static_cast<int>(Over(400, 250).y));
+    EXPECT_GT(bar.r, 200);
+    EXPECT_LT(bar.g, 120) << "the preview bar in the paint colour lies along the line to come";
+    EXPECT_EQ(Painted(p), 0);
+
+    Input::InjectTouch(1, TouchEvent::Up, Over(600, 300));
+    StepFrames(2);
+    EXPECT_TRUE(in(p.stars[0], "Hide"));
+    EXPECT_TRUE(in(p.stars[1], "Hide"));
+    EXPECT_EQ(At(p, 400, 250), Color32(kRed)) << "the line is drawn";
+    StepSeconds(0.5);
+    EXPECT_FALSE(gold(Over(200, 200)));
+    EXPECT_FALSE(gold(Over(600, 300)));
 }
 
 TEST_F(PainterToolsTest, ALineTapReleasedOutsideThePictureIsTakenBackAndTheToolKeepsWorking) {

@@ -34,7 +34,7 @@ TEST_P(PaintingSceneControlsTest, EveryScreenButtonIsHitWhereItIsDrawn) {
     Load(GetParam());
     // Buttons hidden until their tool is chosen are shown here to be looked at.
     for (const char* name : {"MenuButton", "SaveButton", "UndoButton", "ClearButton", "ButtonSize", "ButtonStamps",
-                             "ButtonStickersWhite", "ButtonStickersColor", "SkipButton"}) {
+                             "ButtonStickersWhite", "ButtonStickersColor", "ButtonColorPicker", "SkipButton"}) {
         SCOPED_TRACE(name);
         GameObject* go = Helpers::Find(name);
         ASSERT_NE(go, nullptr);
