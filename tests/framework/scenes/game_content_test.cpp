@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 #include "engine/io/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen_clear.h"
@@ -16,6 +17,7 @@
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneRegistration.h"
+#include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/ui/DialogTypes.h"
 #include "framework/ui/PauseRegistration.h"
@@ -32,7 +34,8 @@ protected:
         engine::WorldTest::SetUp();
         Nuvik::SceneManagement::RegisterSceneLoader();
         Nuvik::RegisterDialogTypes();
-        Nuvik::RegisterPauseTypes();  // the back key's scene switch
+        Nuvik::RegisterPauseTypes();                                                   // the back key's scene switch
+        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the album's camera
     }
     void TearDown() override {
         engine::WorldTest::TearDown();
