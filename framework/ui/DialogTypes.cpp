@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 
+#include "framework/ui/BackKeyButton.h"
 #include "framework/ui/DialoguePanel.h"
 #include "framework/ui/PointerClick.h"
 #include "framework/ui/WarningPanel.h"
@@ -10,6 +11,7 @@ namespace Nuvik {
 
 namespace {
 void RegisterEachDialogType(engine::TypeRegistry& registry) {
+    BackKeyButton::Register(registry);
     DialoguePanel::Register(registry);
     RegisterClickComponents(registry);
     WarningPanel::Register(registry);

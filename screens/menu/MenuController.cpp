@@ -1,6 +1,5 @@
 #include "screens/menu/MenuController.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,6 +121,7 @@ void MenuController::InitImages() {
     std::vector<ImageResourceParamsComponent*> pages;
     for (const std::shared_ptr<const engine::Template>& page : templates) {
         engine::GameObject* go = engine::Object::Instantiate(*page, &holder->transform());
+        if (go == nullptr) continue;  // the loader has logged what is wrong with it
         go->SetName(page->name());
         auto* params = go->GetComponent<ImageResourceParamsComponent>();
         if (params == nullptr) params = go->AddComponent<ImageResourceParamsComponent>();

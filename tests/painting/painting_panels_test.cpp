@@ -8,6 +8,7 @@
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
+#include "framework/ui/DialogTypes.h"
 #include "painting/TextureRotation.h"
 #include "tests/support/headless.h"
 #include "uikit/PanelAlign.h"
@@ -26,6 +27,7 @@ protected:
         WorldTest::SetUp();
         RegisterUikitTypes();
         RegisterPaintingTypes();
+        Nuvik::RegisterDialogTypes();  // the back key's button
         engine::EnableRendering(tw(), 640, 360);
     }
 };

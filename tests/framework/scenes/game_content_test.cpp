@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 #include "engine/io/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen_clear.h"
@@ -16,8 +17,10 @@
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneRegistration.h"
+#include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/ui/DialogTypes.h"
+#include "framework/ui/PauseRegistration.h"
 
 namespace zp_tests {
 namespace {
@@ -31,6 +34,8 @@ protected:
         engine::WorldTest::SetUp();
         Nuvik::SceneManagement::RegisterSceneLoader();
         Nuvik::RegisterDialogTypes();
+        Nuvik::RegisterPauseTypes();                                                   // the back key's scene switch
+        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the album's camera
     }
     void TearDown() override {
         engine::WorldTest::TearDown();
@@ -60,6 +65,8 @@ protected:
                                  "Entity", "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
+        for (const char* type : {"MenuController", "MenuAlbum", "MenuList", "MenuImageParams", "ButtonMenuEvalible"})
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the album
     }
 };
 
@@ -84,7 +91,7 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && name != "MainMenu" && !IsPaintingScene(name)) {
+        if (name != "InitScene" && name != "MainMenu" && name != "menu" && !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/animation/animator.h"
 #include "engine/core/core.h"
@@ -49,10 +50,18 @@ using engine::Vector2;
 /// A content folder with `count` page templates, the album's animators and sounds, and empty scenes.
 inline std::filesystem::path MenuContent(int count) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(ZP_TEST_BINARY_DIR) / "menu_content" / std::to_string(count);
-    // Made once per run of the program (the tests only read it).
-    static std::set<int> made;
-    if (!made.insert(count).second) return root;
+    // One folder per program run (test programs run side by side), made once and removed at its end.
+    struct RunFolder {
+        fs::path path = fs::path(ZP_TEST_BINARY_DIR) / "menu_content" / std::to_string(getpid());
+        std::set<int> made;
+        ~RunFolder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static RunFolder run;
+    const fs::path root = run.path / std::to_string(count);
+    if (!run.made.insert(count).second) return root;
     fs::remove_all(root);
     fs::create_directories(root / "Images filled");
     for (const char* file :

@@ -1,6 +1,7 @@
 // Taps in the album menu: a picture opens the painting scene with that page, the cover buttons lead
 // to their scenes after the guide's line, any tap puts the ButtonMenuEvalible objects away, and the
 // idle hint counts down and points at the cover buttons in turn.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct CoverCase {
     const char* scene;
     const char* line;
 };
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.button; }
 
 class MenuCoverButtonTest : public MenuTapTest, public ::testing::WithParamInterface<CoverCase> {};
 
