@@ -67,6 +67,9 @@ protected:
         }
         for (const char* type : {"MenuController", "MenuAlbum", "MenuList", "MenuImageParams", "ButtonMenuEvalible"})
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the album
+        for (const char* type : {"GalleryController", "SceneElement", "PanelFirstMenu", "CameraController",
+                                 "PanelImages", "GalleryImageParams", "PanelFrames", "FrameItemParams"})
+            ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the gallery
     }
 };
 
@@ -91,7 +94,8 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && name != "MainMenu" && name != "menu" && !IsPaintingScene(name)) {
+        if (name != "InitScene" && name != "MainMenu" && name != "menu" && name != "gallery" &&
+            !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }

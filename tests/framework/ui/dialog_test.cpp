@@ -293,6 +293,9 @@ TEST_F(DialogTest, GoToSceneButtonsPreferTheirSafeTarget) {
     ErrorLogs("unknown component type 'PlayerController'");  // and the characters
     ErrorLogs("unknown component type 'RandomAnim'");
     ErrorLogs("unknown component type 'GameButtons'");  // and the controls
+    for (const char* type : {"GalleryController", "SceneElement", "PanelFirstMenu", "CameraController", "PanelImages",
+                             "GalleryImageParams", "PanelFrames", "FrameItemParams"})
+        ErrorLogs(std::string("unknown component type '") + type + "'");  // the gallery
 }
 
 TEST_F(DialogTest, CenteringThePivotKeepsTheRectangleInPlace) {
