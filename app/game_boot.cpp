@@ -8,6 +8,7 @@
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
 #include "painting/TextureRotation.h"
+#include "promo/PromoTypes.h"
 #include "screens/ScreensTypes.h"
 #include "uikit/StaticParams.h"
 
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterUikitTypes();
     RegisterPaintingTypes();
     RegisterScreensTypes();
+    RegisterPromoTypes();
 }
 
 void GameBoot::AfterFrame() {

@@ -214,6 +214,8 @@ int main(int argc, char** argv) {
             }
         }
         for (const auto& [key, value] : options.prefs) engine::PlayerPrefs::SetString(key, value);
+        if (!options.platform.empty())
+            engine::Application::SetPlatform(*engine::EnumNames<engine::RuntimePlatform>::Parse(options.platform));
 
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);

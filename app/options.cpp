@@ -5,6 +5,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/app/application.h"
 #include "engine/data/enum_names.h"
 #include "engine/input/key_code.h"
 
@@ -57,6 +58,8 @@ std::string AppUsage() {
            "                      FRAME (counted from 0) and lift the finger one frame later\n"
            "  --key NAME@FRAME    press the key NAME (Escape, Space, Return, a..z, ...) at frame FRAME\n"
            "                      and let it go one frame later\n"
+           "  --platform NAME     run as the platform NAME (Android, IPhonePlayer, ...): its branches run\n"
+           "                      through the desktop stand-ins (Android shows the rating prompt)\n"
            "  -h, --help          show this text\n"
            "Exit codes: 0 success; 1 the run failed (an error was logged, the preferences or the picture\n"
            "were not written, the scene was not reached, a folder is missing); 2 wrong command line.\n";
@@ -113,6 +116,9 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
             if (!key) return "--key " + v.substr(0, at) + ": no such key";
             in.key = static_cast<int>(*key);
             out.inputs.push_back(in);
+        } else if (a == "--platform") {
+            if (!value(out.platform) || !engine::EnumNames<engine::RuntimePlatform>::Parse(out.platform))
+                return "--platform needs a platform name (Android, IPhonePlayer, LinuxPlayer, ...)";
         } else if (a == "--size") {
             if (!value(v)) return "--size needs WIDTHxHEIGHT";
             const auto x = v.find('x');

@@ -1,0 +1,22 @@
+#include "promo/PromoTypes.h"
+
+#include "engine/core/type_registry.h"
+
+#include "framework/scenes/InitializeSceneOffer.h"
+#include "promo/RateMeComponents.h"
+#include "promo/RateMeOffer.h"
+
+namespace {
+void RegisterEachPromoType(engine::TypeRegistry& registry) {
+    RateMePlugin::PanelScript::Register(registry);
+    RateMePlugin::StarScript::Register(registry);
+    RateMePlugin::RateButtonScript::Register(registry);
+    RateMePlugin::CloseButton::Register(registry);
+    RateMePlugin::TextScript::Register(registry);
+}
+}  // namespace
+
+void RegisterPromoTypes() {
+    engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPromoType);
+    Nuvik::SceneManagement::InitializeSceneOffer::Mark<RateMePlugin::RateMeOffer>();
+}
