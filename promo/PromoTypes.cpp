@@ -3,6 +3,8 @@
 #include "engine/core/type_registry.h"
 
 #include "framework/scenes/InitializeSceneOffer.h"
+#include "promo/NotificationBuilder.h"
+#include "promo/NotificationStandIn.h"
 #include "promo/RateMeComponents.h"
 #include "promo/RateMeOffer.h"
 
@@ -13,10 +15,12 @@ void RegisterEachPromoType(engine::TypeRegistry& registry) {
     RateMePlugin::RateButtonScript::Register(registry);
     RateMePlugin::CloseButton::Register(registry);
     RateMePlugin::TextScript::Register(registry);
+    NotificationBuilder::Register(registry);
 }
 }  // namespace
 
 void RegisterPromoTypes() {
     engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPromoType);
     Nuvik::SceneManagement::InitializeSceneOffer::Mark<RateMePlugin::RateMeOffer>();
+    RegisterNotificationStandIn();
 }

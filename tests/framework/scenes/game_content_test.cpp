@@ -60,6 +60,7 @@ protected:
                                  "Entity", "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
+        ExpectLog(engine::LogType::Error, "unknown component type 'RateMePlugin.");  // the rating prompt
     }
 };
 
@@ -84,7 +85,7 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && name != "MainMenu" && !IsPaintingScene(name)) {
+        if (name != "InitScene" && name != "MainMenu" && name != "RateMeScene" && !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
     }
