@@ -1,10 +1,12 @@
 #include "promo/PromoTypes.h"
 
+#include "engine/core/startup.h"
 #include "engine/core/type_registry.h"
 
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "promo/NotificationBuilder.h"
 #include "promo/NotificationStandIn.h"
+#include "promo/PromoModule.h"
 #include "promo/RateMeComponents.h"
 #include "promo/RateMeOffer.h"
 
@@ -23,4 +25,6 @@ void RegisterPromoTypes() {
     engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPromoType);
     Nuvik::SceneManagement::InitializeSceneOffer::Mark<RateMePlugin::RateMeOffer>();
     RegisterNotificationStandIn();
+    engine::StartupHooks::Register("PromoPlugin.PromoModule.StaticAwake", engine::StartupPhase::AfterFirstScene,
+                                   &PromoPlugin::PromoModule::StaticAwake);
 }
