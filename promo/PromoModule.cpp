@@ -304,7 +304,11 @@ void PromoModule::InitPromoSet(const std::vector<PromoItem>& set) {
 
 int PromoModule::SelectRandomWeight(const std::vector<float>& weights, float totalWeight) {
     if (!(totalWeight > 0.0f) || weights.empty()) return -1;
-    const float v = engine::Random::value();
+    return SelectRandomWeight(weights, totalWeight, engine::Random::value());
+}
+
+int PromoModule::SelectRandomWeight(const std::vector<float>& weights, float totalWeight, float v) {
+    if (!(totalWeight > 0.0f) || weights.empty()) return -1;
     float sum = 0.0f;
     int lastPositive = -1;
     for (std::size_t i = 0; i < weights.size(); ++i) {

@@ -99,6 +99,8 @@ public:
     static void InitPromoSet(const std::vector<PromoItem>& set);
     /// An index with a positive weight drawn by weight, or -1 when there is none.
     static int SelectRandomWeight(const std::vector<float>& weights, float totalWeight);
+    /// The same for a given draw `v` in [0, 1].
+    static int SelectRandomWeight(const std::vector<float>& weights, float totalWeight, float v);
 
     static std::optional<PromoData> ParsePromoData(const std::string& raw_set);
     static void SavePromoData(const std::string& data);
