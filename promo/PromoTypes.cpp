@@ -7,6 +7,7 @@
 #include "promo/NotificationBuilder.h"
 #include "promo/NotificationStandIn.h"
 #include "promo/PromoModule.h"
+#include "promo/PromoPanel.h"
 #include "promo/RateMeComponents.h"
 #include "promo/RateMeOffer.h"
 
@@ -23,6 +24,7 @@ void RegisterEachPromoType(engine::TypeRegistry& registry) {
 
 void RegisterPromoTypes() {
     engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPromoType);
+    RegisterPromoPanelTypes();
     Nuvik::SceneManagement::InitializeSceneOffer::Mark<RateMePlugin::RateMeOffer>();
     RegisterNotificationStandIn();
     engine::StartupHooks::Register("PromoPlugin.PromoModule.StaticAwake", engine::StartupPhase::AfterFirstScene,
