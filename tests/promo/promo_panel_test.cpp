@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 #include "engine/app/application.h"
 #include "engine/core/core.h"
+#include "engine/scenes/template.h"
+#include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 #include "engine/textures/texture2d.h"
 #include "engine/ui/canvas.h"
@@ -254,6 +257,44 @@ TEST_F(PanelFlowTest, ThePanelJoinsTheStackOnlyWithItemsAndOnlyWhereInterstitial
     PromoAnimatedUI* desktop = MakePanel();
     desktop->gameObject().SetActive(true);
     EXPECT_FALSE(desktop->gameObject().activeSelf()) << "the desktop shows no promotion";
+}
+
+}  // namespace
+}  // namespace zp_tests
+
+namespace zp_tests {
+namespace {
+
+/// The shipped badge template drawn at 1280 x 720 with promoted apps whose icons are loaded.
+class PromoBadgeTest : public PromoPanelTest {};
+
+TEST_F(PromoBadgeTest, TheBadgeShowsThePromotedIconsInItsWindowAndTurnsThemOver) {
+    engine::Screen::SetSize(1280, 720);
+    engine::EnableRendering(tw(), 1280, 720);
+    auto icon = std::make_shared<engine::Texture2D>(8, 8);
+    std::vector<engine::Color32> px(64, engine::Color32(229, 57, 53, 255));
+    icon->SetPixels32(px);
+    icon->Apply();
+    PromoItem red = Item("com.maker.red");
+    red.icon_sprite = engine::Sprite::Create(icon, engine::Rect(0, 0, 8, 8), {0.5f, 0.5f});
+    PromoPlugin::PromoModule::promo_set = {red, Item("com.maker.blue")};
+    auto templ = engine::Template::Load("PromoModuleRes/PromoPanel");
+    ASSERT_NE(templ, nullptr);
+    engine::Object::Instantiate(*templ);
+    StepFrames(2);
+    auto* panel = engine::GameObject::Find("Promo")->GetComponent<PromoAnimatedUI>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->is_active);
+    EXPECT_EQ(panel->movable_objects.size(), 2u) << "the strip and the star";
+    auto* strip = engine::GameObject::Find("Strip")->GetComponent<PromoPlugin::MovableIcon>();
+    ASSERT_EQ(strip->icons.size(), 2u);
+    EXPECT_EQ(strip->icons[0]->app_alias, "com.maker.red");
+    EXPECT_EQ(strip->icons[1]->app_alias, "com.maker.blue");
+    // The red icon fills the window's middle (the badge sits 105 px from the bottom-left corner).
+    EXPECT_EQ(engine::ReadPixel(tw(), 105, 109), engine::Color32(229, 57, 53, 255));
+    if (const char* out = std::getenv("ZP_PROMO_SHOT")) engine::SaveScreenshot(tw(), out);
+    StepSeconds(8.0);
+    EXPECT_NE(strip->icons[0]->item_index, -1);
 }
 
 }  // namespace
