@@ -68,6 +68,7 @@ protected:
         png = Nuvik::Texture2DUtils::EncodeToPNG(pic);
         server = std::make_unique<LocalServer>(tw().dataDir() / "tls");
         server->server().Get("/Scr/getpromosetjson.php", [this](const httplib::Request& req, httplib::Response& res) {
+            if (holdSeconds > 0) server->Hold(holdSeconds);
             std::lock_guard lock(mutex);
             ++listRequests;
             query = req.get_param_value("bundle") + "|" + req.get_param_value("platform") + "|" +
@@ -134,6 +135,7 @@ protected:
     std::mutex mutex;
     std::string answer;
     int status = 200;
+    double holdSeconds = 0;
     int listRequests = 0;
     int iconRequests = 0;
     std::string query;
@@ -275,6 +277,17 @@ TEST_F(PromoModuleTest, OnAndroidInstalledAppsAreFilteredOut) {
     left = PromoPlugin::ServiceUtils::FilterPromoSets({Item("a.a", 1), Item("a.b", 1), Item("a.c", 1)});
     EXPECT_EQ(left.size(), 3u);
     EXPECT_TRUE(tw().ExpectLog(engine::LogType::Error, "FilterInstalledApps bundle out of range 7"));
+}
+
+TEST_F(PromoModuleTest, ASlowAnswerKeepsTheFramesGoingAndAppliesWhenItComes) {
+    holdSeconds = 0.5;
+    answer = ListOf(1);
+    Start();
+    StepFrames(5);
+    EXPECT_EQ(engine::WebRequest::RunningCount(), 1) << "still waiting, frames ran on";
+    EXPECT_TRUE(PromoModule::promo_set.empty());
+    Settle();
+    EXPECT_EQ(PromoModule::promo_set.size(), 1u);
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ TEST_F(PromoPanelTest, ATileThatLeavesTheWindowJumpsBackBehindTheLastAndZeroSpee
     strip->Move(2.0f);
     EXPECT_FLOAT_EQ(strip->items_to_move[0]->position().x, first + 201.0f - 600.0f) << "3 tiles x 200 back";
     EXPECT_FLOAT_EQ(strip->items_to_move[1]->position().x, first - 200.0f + 201.0f);
+
+    // Moving left, the tile that passes the window's left end jumps 600 forward.
+    const float last = strip->items_to_move[2]->position().x;  // spans -550..-350 - 1 + 201: -350..-150
+    strip->Move(-250.0f);
+    EXPECT_FLOAT_EQ(strip->items_to_move[2]->position().x, last - 250.0f) << "its right edge still inside";
+    strip->Move(-60.0f);
+    EXPECT_FLOAT_EQ(strip->items_to_move[2]->position().x, last - 310.0f + 600.0f);
 }
 
 TEST_F(PromoPanelTest, AnIconStripWithoutAPanelSaysSoAndKeepsMoving) {
