@@ -9,6 +9,7 @@
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
 #include "painting/TextureRotation.h"
+#include "promo/PromoTypes.h"
 #include "screens/ScreensTypes.h"
 #include "uikit/StaticParams.h"
 
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     RegisterPaintingTypes();
     RegisterScreensTypes();
     Nuvik::ADS::RegisterAdsTypes();
+    RegisterPromoTypes();
 }
 
 void GameBoot::AfterFrame() {

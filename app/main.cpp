@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
             }
         }
         ApplyPrefOptions(options.prefs);
+        if (!options.platform.empty())
+            engine::Application::SetPlatform(*engine::EnumNames<engine::RuntimePlatform>::Parse(options.platform));
 
         engine::RenderSystem renderSystem(*device);
         renderSystem.Attach(world);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/app/application.h"
 #include "engine/data/enum_names.h"
 #include "engine/input/key_code.h"
 
@@ -123,6 +124,8 @@ std::string AppUsage() {
            "                      and let it go one frame later\n"
            "  --ads-test          use the testers' ads settings, whose rows name the test ad networks\n"
            "                      (the game has no ads without it)\n"
+           "  --platform NAME     run as the platform NAME (Android, IPhonePlayer, ...): its branches run\n"
+           "                      through the desktop stand-ins (Android shows the rating prompt)\n"
            "  -h, --help          show this text\n"
            "In a window, the right mouse button held down is two fingers, mirrored about the point where\n"
            "it went down (60 pixels apart, side by side, at first): drag away from that point to spread\n"
@@ -205,6 +208,9 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
             if (!key) return "--key " + v.substr(0, at) + ": no such key";
             in.key = static_cast<int>(*key);
             out.inputs.push_back(in);
+        } else if (a == "--platform") {
+            if (!value(out.platform) || !engine::EnumNames<engine::RuntimePlatform>::Parse(out.platform))
+                return "--platform needs a platform name (Android, IPhonePlayer, LinuxPlayer, ...)";
         } else if (a == "--size") {
             if (!value(v)) return "--size needs WIDTHxHEIGHT";
             const auto x = v.find('x');

@@ -63,6 +63,9 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool showHelp = false;
+    /// Runs as this platform (--platform NAME), so that platform's branches run through the desktop
+    /// stand-ins; empty: the desktop player.
+    std::string platform;
 };
 
 /// Exit codes of the executable.

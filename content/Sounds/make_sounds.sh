@@ -91,6 +91,12 @@ speak() {  # speak <voice> <folder> <clip> <text>
 }
 while IFS=$'\t' read -r clip english russian; do
     case "$clip" in '#'* | '') continue ;; esac
+    if [ "$clip" = rateme ]; then
+        # The rating prompt's voice line lives with the prompt, named rateme_<Language>.
+        speak en-us ../../RateMeModuleRes rateme_English "$english"
+        speak ru ../../RateMeModuleRes rateme_Russian "$russian"
+        continue
+    fi
     speak en-us English "$clip" "$english"
     speak ru Russian "$clip" "$russian"
 done < "$here/voice_lines.tsv"

@@ -70,6 +70,7 @@ protected:
         for (const char* type : {"GalleryController", "SceneElement", "PanelFirstMenu", "CameraController",
                                  "PanelImages", "GalleryImageParams", "PanelFrames", "FrameItemParams"})
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the gallery
+        ExpectLog(engine::LogType::Error, "unknown component type 'RateMePlugin.");  // the rating prompt
     }
 };
 
@@ -94,7 +95,7 @@ TEST_F(GameContentTest, EverySceneLoadsWithACameraAndALabelWithItsName) {
             if (auto* text = root->GetComponentInChildren<engine::Text>(true)) label = text->text();
         }
         EXPECT_TRUE(camera) << name;
-        if (name != "InitScene" && name != "MainMenu" && name != "menu" && name != "gallery" &&
+        if (name != "InitScene" && name != "MainMenu" && name != "menu" && name != "gallery" && name != "RateMeScene" &&
             !IsPaintingScene(name)) {
             EXPECT_EQ(label, name);
         }
