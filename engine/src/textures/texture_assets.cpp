@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/data/json.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/textures/image_conversion.h"
@@ -132,7 +133,7 @@ SpriteSettings SideSettings(std::string_view path) {
     FieldContext ctx;
     ctx.file = side + ".json";
     ctx.typeName = "Sprite";
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = JsonUtility::ParseQuietly(*text);
     if (j.is_discarded()) {
         Debug::LogError("TextureAssets: \"" + ctx.file + "\" is not valid JSON; default sprite settings used");
         return s;
