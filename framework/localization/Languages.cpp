@@ -110,9 +110,11 @@ Language Languages::DetectLanguage(bool checkAvailable) {
                                       std::to_string(saved) + " is no language; detecting the language again");
         } else if (!IsAvailable(lang)) {
             // A language the game no longer offers has no voice lines: it would stay silent for good.
-            engine::Debug::LogWarning(std::string("Languages: the saved ") + settings_lang_pref + " " +
-                                      engine::EnumNames<Language>::ToString(lang) +
-                                      " is not offered; detecting the language again");
+            // Said by the start-up's detection; the early look-ups before it detect silently.
+            if (checkAvailable)
+                engine::Debug::LogWarning(std::string("Languages: the saved ") + settings_lang_pref + " " +
+                                          engine::EnumNames<Language>::ToString(lang) +
+                                          " is not offered; detecting the language again");
         } else {
             return lang;
         }
