@@ -194,8 +194,14 @@ int main(int argc, char** argv) {
         RegisterGameTypes();
         if (options.adsTest) Nuvik::ADS::AdsSettings::UseTesterSettings();
         if (!options.scene.empty()) {
+            const int errorsBefore = errors.count();
             const auto names = engine::SceneManager::BuildSceneNames();
             if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+                if (errors.count() > errorsBefore) {
+                    // The command line may well be right: the game's own scene list is broken.
+                    Say("--scene " + options.scene + ": the build's scene list could not be read whole (see above)");
+                    return kExitFailed;
+                }
                 Say(UnknownSceneMessage(options.scene, names));
                 return kExitUsage;
             }

@@ -32,11 +32,12 @@ function(zp_library)
   add_library(${ARG_NAME} STATIC ${srcs})
   target_link_libraries(${ARG_NAME} PUBLIC zp_options ${ARG_DEPS})
   if(ZP_BUILD_FUZZ AND NOT ARG_NAME STREQUAL "engine")
-    # clang 14 cannot emit coverage counters for some coroutine frames ("Cannot represent a difference
-    # across sections"), and every game library has routines. The fuzzers guide themselves by the
-    # engine's parsers, which stay instrumented.
-    target_compile_options(${ARG_NAME} PRIVATE
-      -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    # clang 14 cannot emit the function sanitizer's type check together with coverage counters in
+    # coroutine frames ("Cannot represent a difference across sections"), and every game library has
+    # routines. That one check is left out there; coverage stays on, so the fuzzers see the game code
+    # they test.
+    # (On the sources: their options come after the sanitizer flags that zp_options brings.)
+    set_property(SOURCE ${srcs} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
   endif()
   if(ARG_PUBLIC_INCLUDE)
     target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_INCLUDE})

@@ -27,8 +27,7 @@ void TintPencils(engine::Transform& t, engine::Color col) {
 
 void ColorItem::Awake() {
     anim = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
-    buttonSound = engine::AudioClip::Load(kClickClip);
-    if (!buttonSound) engine::Debug::LogError(std::string("ColorItem: no sound clip at \"") + kClickClip + "\"");
+    buttonSound = engine::AudioClip::LoadExpected(kClickClip, "ColorItem");
     if (auto* button = GetComponent<engine::Button>()) {
         button->onClick.AddListener(engine::Delegate<void()>::Bind<&ColorItem::OnClick>(this));
     }

@@ -168,11 +168,7 @@ void Painter::PlayClick() const { Nuvik::AudioController::PlaySound(buttonSound,
 
 void Painter::Start() {
     // The sounds: one-shot clips by path, looping ones on their scene objects.
-    auto clip = [](const char* path) {
-        engine::AudioClipPtr loaded = engine::AudioClip::Load(path);
-        if (!loaded) engine::Debug::LogError(std::string("Painter: no sound clip at \"") + path + "\"");
-        return loaded;
-    };
+    auto clip = [](const char* path) { return engine::AudioClip::LoadExpected(path, "Painter"); };
     buttonSound = clip("Sounds/NonLanguage/Button - Click");
     blotSound = clip("Sounds/NonLanguage/blot");
     bucketSound = clip("Sounds/NonLanguage/bucket");

@@ -32,8 +32,7 @@ void PinchZoom::Awake() { instance = this; }
 void PinchZoom::Start() {
     engine::Transform* parent = transform().parent();
     parentObject = parent != nullptr ? &parent->gameObject() : nullptr;
-    buttonSound = engine::AudioClip::Load("Sounds/NonLanguage/Button - Click");
-    if (!buttonSound) engine::Debug::LogError("PinchZoom: no sound clip at \"Sounds/NonLanguage/Button - Click\"");
+    buttonSound = engine::AudioClip::LoadExpected("Sounds/NonLanguage/Button - Click", "PinchZoom");
 }
 
 void PinchZoom::Toggle() {

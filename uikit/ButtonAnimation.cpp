@@ -32,8 +32,8 @@ const char* const kClickPath = "Sounds/NonLanguage/Button - Click";
 void ButtonAnimation::Awake() {
     originalScale = transform().localScale();
     targetScale = originalScale * kGrowth;
-    buttonSound = engine::AudioClip::Load(kClickPath);
-    if (!buttonSound) engine::Debug::LogError(std::string("ButtonAnimation: no sound clip at \"") + kClickPath + "\"");
+    // Every button loads the same clip: a missing clip is said once a run, not once a button.
+    buttonSound = engine::AudioClip::LoadExpected(kClickPath, "ButtonAnimation");
     for (engine::Transform* t : gameObject().GetComponentsInChildren<engine::Transform>(false)) {
         if (t->name() == "imgOK") {
             checkmark = &t->gameObject();

@@ -104,9 +104,20 @@ Language Languages::GetSystemLanguage() {
 Language Languages::DetectLanguage(bool checkAvailable) {
     const int saved = engine::PlayerPrefs::GetInt(settings_lang_pref, 0);
     if (saved != 0) {
-        if (engine::EnumNames<Language>::IsDefined(static_cast<Language>(saved))) return static_cast<Language>(saved);
-        engine::Debug::LogWarning(std::string("Languages: the saved ") + settings_lang_pref + " " +
-                                  std::to_string(saved) + " is no language; detecting the language again");
+        const auto lang = static_cast<Language>(saved);
+        if (!engine::EnumNames<Language>::IsDefined(lang)) {
+            engine::Debug::LogWarning(std::string("Languages: the saved ") + settings_lang_pref + " " +
+                                      std::to_string(saved) + " is no language; detecting the language again");
+        } else if (!IsAvailable(lang)) {
+            // A language the game no longer offers has no voice lines: it would stay silent for good.
+            // Said by the start-up's detection; the early look-ups before it detect silently.
+            if (checkAvailable)
+                engine::Debug::LogWarning(std::string("Languages: the saved ") + settings_lang_pref + " " +
+                                          engine::EnumNames<Language>::ToString(lang) +
+                                          " is not offered; detecting the language again");
+        } else {
+            return lang;
+        }
     }
     Language lang = GetSystemLanguage();
     if (checkAvailable && !IsAvailable(lang)) {

@@ -1,5 +1,6 @@
 #include "framework/localization/LoadableLangText.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
+#include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
 #include "framework/localization/LocalizationManager.h"
 
@@ -20,8 +22,10 @@ namespace Nuvik::Localization {
 
 namespace {
 // Each world is one run of the app: downloads get the standard time-out again.
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add(
-    "Nuvik.Localization.LoadableLangText", [] { LoadableLangText::download_timeout = 30; });
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.Localization.LoadableLangText", [] {
+    LoadableLangText::download_timeout = 30;
+    LoadableLangText::startup_wait = 3;
+});
 
 std::string SafeFileName(std::string text) {
     for (char& c : text) {
@@ -95,7 +99,8 @@ bool LoadableLangText::LoadFromCache() {
     }
     if (!content.empty()) {
         std::shared_ptr<LocalizationText> table;
-        if (LocalizationText::TryParse(content, format, table, file.string())) {
+        // A table without entries (cached by an older version) is no text: it is fetched again.
+        if (LocalizationText::TryParse(content, format, table, file.string()) && table && !table->data.empty()) {
             result = table;
             Done(table, true);
             return true;
@@ -120,6 +125,25 @@ void LoadableLangText::WriteCache(const std::string& text) {
     }
 }
 
+bool LoadableLangText::LoadPackCopy() { return LoadFromResources(path_.PathResource(targetLang, true, true)); }
+
+std::shared_ptr<LocalizationText> LoadableLangText::ParseAnswer(const engine::WebRequest& request,
+                                                                const std::string& url) const {
+    if (request.result() != engine::WebRequestResult::Success || request.text().empty()) {
+        engine::Debug::LogWarning("LoadableLangText: download of " + url + " failed: " +
+                                  (request.error().empty() ? std::string("empty answer") : request.error()));
+        return nullptr;
+    }
+    std::shared_ptr<LocalizationText> table;
+    if (!LocalizationText::TryParse(request.text(), format, table, url) || !table) return nullptr;
+    if (table->data.empty()) {
+        // Serving or caching it would blank every text for as long as the app version stays the same.
+        engine::Debug::LogWarning("LoadableLangText: the text downloaded from " + url + " has no entries");
+        return nullptr;
+    }
+    return table;
+}
+
 engine::Routine LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
     if (self->format == TextFormat::none) co_return;
     if (!self->IsValidURL()) {
@@ -129,32 +153,52 @@ engine::Routine LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
     if (self->LoadFromCache()) co_return;
 
     const std::string url = self->identifier() + LocalizationManager::FileExtension(self->format);
-    auto request = engine::WebRequest::Get(url);
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
     request->timeout = download_timeout;
     request->SendWebRequest();
-    while (!request->isDone()) {
+    // The start waits for the download only briefly; after that the pack's copy serves and the download
+    // goes on in the background.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(startup_wait);
+    while (!request->isDone() && std::chrono::steady_clock::now() < giveUp) {
         self->content_length = request->contentLength();
         co_await engine::WaitNextFrame();
     }
-
-    bool parsed = false;
-    std::string text;
-    if (request->result() == engine::WebRequestResult::Success && !request->text().empty()) {
-        text = request->text();
-        std::shared_ptr<LocalizationText> table;
-        parsed = LocalizationText::TryParse(text, self->format, table, url);
-        self->result = table;
-        self->Done(table, parsed);
-    } else {
-        const bool abandoned = request->tooLarge() || request->timedOut();
-        engine::Debug::LogWarning("LoadableLangText: download of " + url + " failed: " +
-                                  (request->error().empty() ? std::string("empty answer") : request->error()));
-        // A text too large or too slow to fetch: the pack's own copy serves, when it has one.
-        const std::string local = self->path_.PathResource(self->targetLang, true, true);
-        if (!abandoned || !self->LoadFromResources(local)) self->Done(nullptr, false);
+    if (!request->isDone()) {
+        engine::Debug::LogWarning("LoadableLangText: " + url + " is slow to answer; the game starts with the text " +
+                                  "of its own content and takes the download when it arrives");
+        if (!self->LoadPackCopy()) self->Done(nullptr, false);
+        CoroutineHandler::Start(FinishInBackground(self, request, url));
+        co_return;
     }
+    co_await Finish(self, request, url, true);
+}
+
+engine::Routine LoadableLangText::FinishInBackground(std::shared_ptr<LoadableLangText> self,
+                                                     std::shared_ptr<engine::WebRequest> request, std::string url) {
+    while (!request->isDone()) co_await engine::WaitNextFrame();
+    co_await Finish(self, request, url, false);
+}
+
+engine::Routine LoadableLangText::Finish(std::shared_ptr<LoadableLangText> self,
+                                         std::shared_ptr<engine::WebRequest> request, std::string url, bool starting) {
+    std::shared_ptr<LocalizationText> table = self->ParseAnswer(*request, url);
+    const std::string text = table ? request->text() : std::string();
     request->Dispose();
-    if (!parsed) co_return;
+    if (starting) {
+        if (table) {
+            self->result = table;
+            self->Done(table, true);
+        } else if (!self->LoadPackCopy()) {
+            // Whatever went wrong, the pack's own copy serves when it has one.
+            self->Done(nullptr, false);
+        }
+    } else if (table && LocalizationManager::GetLanguage() == self->targetLang &&
+               LocalizationManager::loaded_text_lang() == self->targetLang) {
+        // Still the language shown: the downloaded text replaces the pack's copy.
+        self->result = table;
+        self->Done(table, true);
+    }
+    if (!table) co_return;
     co_await engine::WaitNextFrame();
     self->WriteCache(text);
 }

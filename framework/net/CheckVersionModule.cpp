@@ -28,8 +28,10 @@ namespace {
 using engine::PlayerPrefs;
 
 // Each world is one run: the event loses the handlers of the last one.
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.CheckVersionModule", [] { CheckVersionModule::OnVersionChecked.Clear(); });
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.CheckVersionModule", [] {
+    CheckVersionModule::OnVersionChecked.Clear();
+    CheckVersionModule::request_timeout = 20;
+});
 
 std::optional<AppVersion> RunningVersion() {
     const std::string text = engine::Application::version();
@@ -78,6 +80,8 @@ void CheckVersionModule::CheckVersion() {
 
 engine::Routine CheckVersionModule::LoadStorePage(std::string url) {
     auto request = engine::WebRequest::Get(url);
+    // A store that never answers must not keep the stored result (a pending update) from being shown.
+    request->timeout = request_timeout;
     request->SendWebRequest();
     while (!request->isDone()) co_await engine::WaitNextFrame();
     if (request->result() != engine::WebRequestResult::Success) {

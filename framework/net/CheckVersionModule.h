@@ -31,6 +31,8 @@ public:
     static constexpr int kCheckIntervalDays = 1;
     /// Days a pending update may wait before the message offers to quit.
     static constexpr int kForcedUpdateDays = 14;
+    /// Seconds the store page may take before the check counts as failed (20 at the start of every run).
+    static inline int request_timeout = 20;
 
     /// The start-up hook (after the first scene): `AwakeStatic::Done`, then on Android queues
     /// `CheckVersion` for the next frame.

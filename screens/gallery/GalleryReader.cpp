@@ -14,6 +14,7 @@
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/log/log.h"
+#include "engine/textures/image.h"
 #include "engine/textures/image_conversion.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,12 @@ bool IsPlainFolderName(const std::string& name) {
 }
 
 constexpr int kBlankWidth = 512;
+// Larger pictures are refused from their header: the canvas is 512 pixels high and, on the widest
+// screens, under 1200 wide.
+constexpr int kMaxPictureSide = 2048;
+constexpr std::uintmax_t kMaxPictureBytes = 64u * 1024 * 1024;
+// Names tried for the pictures of one second before a save gives up.
+constexpr int kMaxPicturesPerSecond = 10000;
 constexpr int kBlankHeight = 752;
 
 }  // namespace
@@ -62,12 +69,11 @@ void GalleryReader::Awake() {
 void GalleryReader::RemoveLeftoverTemporaries() const {
     std::error_code ec;
     if (!fs::is_directory(savePath, ec)) return;
-    for (fs::directory_iterator it(savePath, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!engine::IsAtomicWriteTemporary(it->path())) continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError)) {
-            engine::Debug::Log("GalleryReader: removed the unfinished save \"" + it->path().filename().string() + "\"");
-        }
+    // The preferences' rule: a save another game process is still running keeps its temporary file.
+    std::vector<fs::path> removed;
+    engine::RemoveStaleTemporariesIn(savePath, &removed);
+    for (const fs::path& file : removed) {
+        engine::Debug::Log("GalleryReader: removed the unfinished save \"" + file.filename().string() + "\"");
     }
 }
 
@@ -86,14 +92,18 @@ std::string GalleryReader::SaveImage(const std::vector<std::uint8_t>& bytes) {
         return {};
     }
     const std::string base = savePath + kFilePrefix + TimeStamp();
-    std::string path = base + ".png";
-    std::error_code ec;
-    for (int n = 2; fs::exists(path, ec); ++n) path = base + "_" + std::to_string(n) + ".png";
-    if (!engine::WriteFileAtomic(path, bytes)) {
-        engine::Debug::LogError("GalleryReader: the picture could not be saved to \"" + path + "\"");
+    // The name is taken when the picture is published, never before: a picture another game process
+    // saved in the same second keeps its name, and this one gets the next free one.
+    const auto nextName = [&base](int n) -> fs::path {
+        if (n > kMaxPicturesPerSecond) return {};
+        return base + "_" + std::to_string(n) + ".png";
+    };
+    const fs::path path = engine::WriteNewFileAtomic(base + ".png", nextName, bytes);
+    if (path.empty()) {
+        engine::Debug::LogError("GalleryReader: the picture could not be saved to \"" + base + ".png\"");
         return {};
     }
-    return path;
+    return path.string();
 }
 
 std::vector<std::shared_ptr<GalleryImageParams>> GalleryReader::LoadAllFilesFromDir() {
@@ -101,11 +111,18 @@ std::vector<std::shared_ptr<GalleryImageParams>> GalleryReader::LoadAllFilesFrom
     try {
         if (!fs::is_directory(savePath)) return list;
         for (const fs::directory_entry& entry : fs::directory_iterator(savePath)) {
-            if (entry.is_directory()) continue;
+            std::error_code ec;
+            // The entry itself, not what a link points to: only pictures inside the folder are listed.
+            const fs::file_status status = entry.symlink_status(ec);
+            if (!ec && fs::is_directory(status)) continue;
             if (engine::IsAtomicWriteTemporary(entry.path())) continue;
             const std::string path = entry.path().string();
+            if (ec || !fs::is_regular_file(status)) {
+                engine::Debug::LogWarning("GalleryReader: \"" + path + "\" is not a picture file; it is not listed");
+                continue;
+            }
             auto sprite = LoadImage(path);
-            if (!sprite) throw std::runtime_error("cannot read \"" + path + "\"");
+            if (!sprite) continue;  // refused with its own line
             auto record = std::make_shared<GalleryImageParams>();
             record->imagePath = path;
             record->currentSpriteImage = std::move(sprite);
@@ -120,8 +137,16 @@ std::vector<std::shared_ptr<GalleryImageParams>> GalleryReader::LoadAllFilesFrom
 std::shared_ptr<engine::Sprite> GalleryReader::LoadImage(const std::string& _path) {
     std::error_code ec;
     if (!fs::exists(_path, ec)) return nullptr;
-    const std::optional<engine::Bytes> bytes = engine::ReadFileBytes(_path);
+    engine::FileReadStatus status = engine::FileReadStatus::Ok;
+    const std::optional<engine::Bytes> bytes = engine::ReadRegularFileBytes(_path, kMaxPictureBytes, &status);
     if (!bytes) return nullptr;  // unreadable: logged by the reader
+    if (int w = 0, h = 0; engine::ReadImageSize(*bytes, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide)) {
+        // No canvas is that large: decoding it would only cost memory.
+        engine::Debug::LogWarning("GalleryReader: \"" + _path + "\" is " + std::to_string(w) + " x " +
+                                  std::to_string(h) +
+                                  " pixels, larger than any picture the game saves; it is not shown");
+        return nullptr;
+    }
     auto texture = std::make_shared<engine::Texture2D>(kBlankWidth, kBlankHeight, engine::TextureFormat::ETC_RGB4);
     texture->name = fs::path(_path).filename().string();
     // A file that does not decode is logged by the decoder and leaves the blank texture as it is.

@@ -20,7 +20,7 @@
 ///
 /// Pictures are written atomically (temporary file, flush, rename), so a killed save never leaves a
 /// half-written picture; listings skip the temporary files of writes that are running or were cut off,
-/// and the store removes those left over when it is created.
+/// and the store removes those of processes no longer running when it is created.
 /// @warning Main thread only; every operation completes before it returns.
 class GalleryReader : public engine::Behaviour, public PictureStore {
 public:
@@ -44,21 +44,25 @@ public:
     /// Stores a new picture: creates the folder when missing and writes the bytes atomically to
     /// `savePath` + "myArt_" + the local date and time ("MM/dd/yyyy HH:mm:ss" with every '/', blank
     /// and ':' replaced by '_') + ".png". When a picture of that name exists already (two saves within a
-    /// second) the name gets "_2", "_3", ... before ".png", so no picture is overwritten. Returns the
+    /// second, in this or another game process) the name gets "_2", "_3", ... before ".png"; the name is
+    /// claimed as the finished file is published, so no picture is ever overwritten. Returns the
     /// path written, or empty when the folder or the file could not be written (logged; nothing
     /// half-written is left and every earlier picture is kept).
     std::string SaveImage(const std::vector<std::uint8_t>& bytes) override;
 
     /// One record per picture file directly in the folder, in the order the file system lists them,
     /// each with its sprite loaded. Sub-folders and the temporary files of atomic writes are not
-    /// listed. A missing folder gives an empty list (and is not created). A failure on the way is
-    /// logged as "Exception while getting saved images: " and the message, and the records gathered
-    /// before it are returned.
+    /// listed; an entry that is not a regular file (a symbolic link, a FIFO, a device) or a picture
+    /// that `LoadImage` refuses is skipped with one logged line and the listing goes on. A missing
+    /// folder gives an empty list (and is not created). A failure on the way is logged as "Exception
+    /// while getting saved images: " and the message, and the records gathered before it are returned.
     std::vector<std::shared_ptr<GalleryImageParams>> LoadAllFilesFromDir();
 
     /// The picture of one file as a sprite over the whole texture (pivot at the centre, 100 pixels per
-    /// unit); null when no file exists at the path. A file that does not decode is logged and gives
-    /// the blank picture a failed decode leaves: 512 x 752, every pixel opaque black.
+    /// unit); null when no file exists at the path, when it cannot be read (not a regular file, over
+    /// 64 MiB) or when its header declares more than 2048 pixels a side (larger than any canvas; refused
+    /// before decoding, with a logged line). A file that does not decode is logged and gives the blank
+    /// picture a failed decode leaves: 512 x 752, every pixel opaque black.
     std::shared_ptr<engine::Sprite> LoadImage(const std::string& _path);
 
     /// Removes a picture file at the child's request. Only files directly in the pictures folder are
@@ -86,7 +90,8 @@ protected:
     void Awake() override;
 
 private:
-    /// Removes temporary files that cut-off saves left in the folder.
+    /// Removes temporary files that cut-off saves left in the folder (those of a process still running
+    /// stay: it may be saving).
     void RemoveLeftoverTemporaries() const;
 };
 

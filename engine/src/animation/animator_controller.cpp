@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/world.h"
+#include "engine/data/json.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
@@ -331,7 +332,7 @@ std::shared_ptr<const AnimatorController> LoadController(std::string_view path, 
         error = "no animator controller at '" + std::string(path) + "'";
         return nullptr;
     }
-    const nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json data = JsonUtility::ParseQuietly(*text);
     if (data.is_discarded()) {
         error = std::string(path) + ".json: not valid JSON";
         return nullptr;

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/data/json.h"
+#include "engine/io/content_file.h"
 #include "engine/io/file.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
@@ -158,16 +160,12 @@ QualityState& QualityRaw() {
 // The levels of the content folder's "QualitySettings.json", read once per world.
 void LoadQualityLevels(QualityState& s) {
     s.loaded = true;
-    const auto file = Resources::ContentRoot() / "QualitySettings.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    const auto text = ReadFile(file);
-    const std::string source = "QualitySettings: \"" + file.string() + "\"";
-    if (!text) {
-        Debug::LogError(source + " cannot be read; the default levels are used");
-        return;
-    }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    // Read as every fixed content file is: inside the content folder, a regular file, size-capped (a
+    // refusal is logged by the reader, naming the file).
+    const ContentFile content = ReadContentFile("QualitySettings.json", Resources::ContentRoot());
+    if (!content.Ok()) return;
+    const std::string source = "QualitySettings: \"" + content.path.string() + "\"";
+    const auto json = JsonUtility::ParseQuietly(content.bytes);
     if (!json.is_object() || !json.contains("names") || !json["names"].is_array() || json["names"].empty()) {
         Debug::LogError(source + ": \"names\" must be a list of level names; the default levels are used");
         return;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,17 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
     return *cache;
 }
 
+/// Missing clips already reported in the current world.
+std::set<std::string, std::less<>>& ReportedMissing() {
+    static auto* reported = new std::set<std::string, std::less<>>();
+    return *reported;
+}
+
 [[maybe_unused]] const int kCacheReset = [] {
-    World::WorldDestroying().Add("engine.audio.clips", [] { Cache().clear(); });
+    World::WorldDestroying().Add("engine.audio.clips", [] {
+        Cache().clear();
+        ReportedMissing().clear();
+    });
     return 0;
 }();
 
@@ -224,6 +234,14 @@ AudioClipPtr AudioClip::Load(std::string_view resourcePath) {
         clip->encoded_ = std::move(*bytes);
     }
     cache.emplace(std::string(resourcePath), clip);
+    return clip;
+}
+
+AudioClipPtr AudioClip::LoadExpected(std::string_view resourcePath, std::string_view who) {
+    AudioClipPtr clip = Load(resourcePath);
+    if (!clip && ReportedMissing().emplace(resourcePath).second) {
+        Debug::LogError(std::string(who) + ": no sound clip at \"" + std::string(resourcePath) + "\"");
+    }
     return clip;
 }
 

@@ -281,8 +281,7 @@ void RegisterAudioTypes() {
             "clip", [](const AudioSource& s) { return s.clip() ? s.clip()->name() : std::string(); },
             [](AudioSource& s, std::string path) {
                 if (path.empty()) return s.SetClip(nullptr);
-                AudioClipPtr clip = AudioClip::Load(path);
-                if (!clip) Debug::LogError("Audio: no sound clip at \"" + path + "\"");
+                AudioClipPtr clip = AudioClip::LoadExpected(path, "Audio");
                 s.SetClip(std::move(clip));
             })
         .Property<float>(

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/log/log.h"
 
@@ -135,6 +136,9 @@ const std::string* OutOfRangeNumber(const nlohmann::json& j) {
 std::optional<nlohmann::json> JsonUtility::Parse(std::string_view text, std::string_view sourceName,
                                                  JsonReadResult* result, bool logErrors) {
     try {
+        if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+            throw std::runtime_error("the text holds a NUL byte at offset " + std::to_string(nul));
+        }
         if (auto marked = MarkOutOfRangeNumbers(text)) return nlohmann::json::parse(marked->begin(), marked->end());
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
@@ -143,6 +147,11 @@ std::optional<nlohmann::json> JsonUtility::Parse(std::string_view text, std::str
         if (logErrors) Debug::LogError(msg);
         return std::nullopt;
     }
+}
+
+nlohmann::json JsonUtility::ParseQuietly(std::string_view text) {
+    auto parsed = Parse(text, {}, nullptr, false);
+    return parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 std::string JsonUtility::Dump(const nlohmann::json& j, int indent) {

@@ -41,10 +41,11 @@ ContentFile ReadContentFile(std::string_view relativePath, const std::filesystem
         return out;
     }
     const auto canonical = std::filesystem::canonical(out.path, ec);
-    if (ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
         out.status = FileReadStatus::Missing;  // a link to nothing
         return out;
     }
+    if (ec) return refuse(ec.message());  // a loop of links, no permission: the defaults serve, said once
     if (!IsUnder(canonical, canonicalRoot)) return refuse("it leads outside the content folder");
 
     FileReadStatus readStatus = FileReadStatus::Missing;

@@ -137,6 +137,16 @@ std::string RandomPart() {
 
 std::string TempPrefix(const std::filesystem::path& path) { return path.filename().string() + ".tmp-"; }
 
+// Moves `temp` to `name` unless something exists there (errno EEXIST then). Where the file system cannot
+// rename without replacing, a hard link does the same (and the temporary name is removed after it).
+bool PublishWithoutReplacing(const std::filesystem::path& temp, const std::filesystem::path& name) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(temp.c_str(), name.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
@@ -157,16 +167,27 @@ std::optional<Bytes> ReadRegularFileBytes(const std::filesystem::path& path, std
     return ReadAll<Bytes>(path, maxBytes, status);
 }
 
-int RemoveStaleTemporaries(const std::filesystem::path& path, std::vector<std::string>* errors) {
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    const std::string prefix = TempPrefix(path);
+namespace {
+
+// Removes the temporaries in `folder` whose name starts with `prefix` (any atomic write's when empty)
+// and whose writer no longer runs (or is this process).
+int RemoveStale(const std::filesystem::path& folder, const std::string& prefix, std::vector<std::string>* errors,
+                std::vector<std::filesystem::path>* removedFiles) {
     int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(prefix)) continue;
+        std::size_t restAt = 0;
+        if (!prefix.empty()) {
+            if (!name.starts_with(prefix)) continue;
+            restAt = prefix.size();
+        } else {
+            const auto tmp = name.rfind(".tmp-");
+            if (tmp == std::string::npos) continue;
+            restAt = tmp + 5;
+        }
         // "<name>.tmp-<pid>-<rest>": the writer's process id comes first.
-        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::string_view rest = std::string_view(name).substr(restAt);
         long long pid = 0;
         const auto [p, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
         if (err != std::errc() || p == rest.data() || p == rest.data() + rest.size() || *p != '-' || pid <= 0) continue;
@@ -176,6 +197,7 @@ int RemoveStaleTemporaries(const std::filesystem::path& path, std::vector<std::s
         std::error_code removeEc;
         if (std::filesystem::remove(it->path(), removeEc)) {
             ++removed;
+            if (removedFiles != nullptr) removedFiles->push_back(it->path());
         } else if (removeEc) {
             const std::string text =
                 "Cannot remove the leftover temporary file '" + it->path().string() + "': " + removeEc.message();
@@ -186,6 +208,17 @@ int RemoveStaleTemporaries(const std::filesystem::path& path, std::vector<std::s
         }
     }
     return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& path, std::vector<std::string>* errors) {
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    return RemoveStale(folder, TempPrefix(path), errors, nullptr);
+}
+
+int RemoveStaleTemporariesIn(const std::filesystem::path& folder, std::vector<std::filesystem::path>* removedFiles) {
+    return RemoveStale(folder, {}, nullptr, removedFiles);
 }
 
 void SetAtomicWriteFaultForTests(std::function<bool(AtomicWriteStep, const std::filesystem::path&)> fault) {
@@ -211,7 +244,13 @@ bool IsAtomicWriteTemporary(const std::filesystem::path& path) {
     return path.filename().string().find(".tmp-") != std::string::npos;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+namespace {
+
+// The steps of an atomic write. With `nextName` empty the temporary file replaces `path`; otherwise it is
+// published without replacing anything, under `path` or, while a name is taken, under the names
+// `nextName` gives (empty: none left), and `published` receives the name it got.
+bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
+                 const std::function<std::filesystem::path(int)>& nextName, std::filesystem::path* published) {
     const std::filesystem::path folder = path.parent_path();
     std::string folderError;
     if (!folder.empty() && !EnsureDirectory(folder, &folderError)) {
@@ -267,9 +306,22 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
     if (::close(fd) != 0) return fail("close failed", errno, -1);
 
     if (Faulted(AtomicWriteStep::Rename, path)) return fail("cannot replace the file", EIO, -1);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace the file", errno, -1);
+    if (!nextName) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace the file", errno, -1);
+    } else {
+        // The name is taken only if it is still free at this instant: another process may have published
+        // a file under it since the caller looked, and that file must stay.
+        std::filesystem::path name = path;
+        for (int n = 2;; ++n) {
+            if (PublishWithoutReplacing(temp, name)) break;
+            if (errno != EEXIST) return fail("cannot publish the file as '" + name.string() + "'", errno, -1);
+            name = nextName(n);
+            if (name.empty()) return fail("every free name is taken", EEXIST, -1);
+        }
+        if (published != nullptr) *published = name;
+    }
 
-    temp.clear();  // renamed: nothing to remove any more
+    temp.clear();  // published: nothing to remove any more
 
     // Make the rename itself durable; if that fails the new content is in place but may not survive a
     // power loss, so the save is reported as failed.
@@ -285,6 +337,21 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
         ::close(dirFd);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    return WriteAtomic(path, bytes, error, {}, nullptr);
+}
+
+std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& path,
+                                         const std::function<std::filesystem::path(int)>& nextName,
+                                         std::span<const std::uint8_t> bytes, std::string* error) {
+    std::filesystem::path published;
+    const auto none = [](int) { return std::filesystem::path(); };
+    if (!WriteAtomic(path, bytes, error, nextName ? nextName : none, &published)) return {};
+    return published;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error) {

@@ -66,16 +66,50 @@ bool CheckPath(std::string_view path, bool allowEmpty, const char* what) {
     return false;
 }
 
-// The canonical location of a candidate file if it is a regular file inside the root; logs escapes.
+// Files already reported in this run: a file refused once is not reported again each time it is
+// looked up (a scene asks for the same file many times).
+struct Reported {
+    std::mutex mutex;
+    std::set<std::string> files;
+};
+Reported& ReportedFiles() {
+    static Reported r;
+    return r;
+}
+[[maybe_unused]] const int kResetReported = World::WorldCreated().Add("engine.Resources.reported", [] {
+    std::lock_guard lock(ReportedFiles().mutex);
+    ReportedFiles().files.clear();
+});
+
+void RefuseOnce(const std::filesystem::path& file, const std::string& message) {
+    {
+        std::lock_guard lock(ReportedFiles().mutex);
+        if (!ReportedFiles().files.insert(file.string()).second) return;
+    }
+    Debug::LogError(message);
+}
+
+bool IsNoSuchFile(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// The canonical location of a candidate file if it is a regular file inside the root; logs escapes and
+// files that cannot be reached (a loop of links, no permission).
 std::optional<std::filesystem::path> Confined(const std::filesystem::path& candidate, const std::filesystem::path& root,
                                               std::string_view resourcePath) {
     std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) return std::nullopt;
-    auto canon = std::filesystem::canonical(candidate, ec);
-    if (ec) return std::nullopt;
+    const bool there = std::filesystem::exists(candidate, ec);
+    std::filesystem::path canon;
+    if (there) canon = std::filesystem::canonical(candidate, ec);
+    if (ec && !IsNoSuchFile(ec)) {
+        RefuseOnce(candidate, "Resources: refused '" + std::string(resourcePath) + "': '" + candidate.string() +
+                                  "' cannot be reached: " + ec.message());
+        return std::nullopt;
+    }
+    if (!there || ec) return std::nullopt;
     if (!IsUnder(canon, root)) {
-        Debug::LogError("Resources: refused '" + std::string(resourcePath) + "': '" + candidate.string() +
-                        "' leads outside the content folder");
+        RefuseOnce(candidate, "Resources: refused '" + std::string(resourcePath) + "': '" + candidate.string() +
+                                  "' leads outside the content folder");
         return std::nullopt;
     }
     return canon;
@@ -142,8 +176,8 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
         // A FIFO, socket or device could block a reader for ever; a folder named like a file (with its
         // ending) is a mistake too. A folder at the bare path may be what the caller asks about.
         if (!ec && (type != std::filesystem::file_type::directory || !ending.empty())) {
-            Debug::LogError("Resources: refused '" + std::string(path) + "': '" + found->string() +
-                            "' is not a regular file");
+            RefuseOnce(*found, "Resources: refused '" + std::string(path) + "': '" + found->string() +
+                                   "' is not a regular file");
         }
     }
     return std::nullopt;
@@ -193,12 +227,23 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, const st
             if (!canon) continue;
             std::error_code typeEc;
             if (std::filesystem::is_directory(*canon, typeEc)) {
-                if (recursive) self(self, *canon, resPrefix + name + "/");
+                if (recursive) {
+                    self(self, *canon, resPrefix + name + "/");
+                } else if (!endings.empty() && endings.count(it->path().extension().string()) != 0) {
+                    RefuseOnce(*canon, "Resources: skipped '" + resPrefix + name + "' in the listing of '" +
+                                           std::string(folder) + "': '" + it->path().string() + "' is a folder");
+                }
                 continue;
             }
-            if (!std::filesystem::is_regular_file(*canon, typeEc)) continue;
             const std::string ext = it->path().extension().string();
             if (!endings.empty() && endings.count(ext) == 0) continue;
+            if (!std::filesystem::is_regular_file(*canon, typeEc)) {
+                // Named like a file the listing wants, but a FIFO, socket or device: said once, as at a
+                // named path.
+                RefuseOnce(*canon, "Resources: skipped '" + resPrefix + name + "' in the listing of '" +
+                                       std::string(folder) + "': '" + it->path().string() + "' is not a regular file");
+                continue;
+            }
             const std::string stem = ext.empty() ? name : name.substr(0, name.size() - ext.size());
             if (stem.empty()) continue;
             out.insert(resPrefix + stem);

@@ -113,8 +113,62 @@ const char* LogTypeName(LogType t) {
     return "Log";
 }
 
-void Debug::Write(LogType type, const std::string& message, const std::string& stackTrace) {
+std::string PrintableLogText(std::string_view text) {
+    // Length of the valid UTF-8 sequence at `i`, 0 when the bytes there are none (overlong forms,
+    // surrogates and values past U+10FFFF included).
+    auto sequence = [&](std::size_t i) -> std::size_t {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char c = b(i);
+        std::size_t n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return 0;
+        }
+        if (i + n > text.size()) return 0;
+        if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+        for (std::size_t k = 2; k < n; ++k) {
+            if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+        }
+        return n;
+    };
+    std::string out;
+    out.reserve(text.size());
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t') {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (const std::size_t n = sequence(i); n > 0) {
+                out.append(text.substr(i, n));
+                i += n;
+                continue;
+            }
+        }
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+        ++i;
+    }
+    return out;
+}
+
+void Debug::Write(LogType type, const std::string& rawMessage, const std::string& stackTrace) {
     LogState& s = State();
+    const std::string message = PrintableLogText(rawMessage);
     std::lock_guard lock(s.mutex);
     LogEntry entry{type, message, stackTrace};
     // Copy: a listener may remove itself while being called.

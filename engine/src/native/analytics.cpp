@@ -1,9 +1,13 @@
 #include "engine/native/analytics.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/world.h"
 #include "engine/io/paths.h"
@@ -86,19 +90,58 @@ nlohmann::json ToJson(const AnalyticsCall& call) {
 
 }  // namespace
 
+AnalyticsRecorder::~AnalyticsRecorder() {
+    if (logFd_ >= 0) ::close(logFd_);
+}
+
 void AnalyticsRecorder::Deliver(const AnalyticsCall& call) {
     calls_.push_back(call);
     if (logFile_.empty() || logFailed_) return;
-    std::ofstream out(logFile_, std::ios::app | std::ios::binary);
+    if (logFd_ < 0 && !OpenLog()) return;
     // Non-finite floats have no JSON form; the serializer writes them as null.
-    if (out) out << ToJson(call).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out) {
-        logFailed_ = true;
-        Debug::LogError("Analytics: the event log " + logFile_.string() + " cannot be written; events stay in memory");
+    const std::string line = ToJson(call).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(logFd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            FailLog(n < 0 ? std::strerror(errno) : "nothing was written");
+            return;
+        }
+        done += static_cast<std::size_t>(n);
     }
 }
 
+bool AnalyticsRecorder::OpenLog() {
+    // Opened once and kept: a link is not followed (the log stays in the data folder), and neither a FIFO
+    // nor a device can hold the game (the open does not wait, and only a regular file is kept).
+    const int fd =
+        ::open(logFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        FailLog(errno == ELOOP ? "it is a symbolic link" : errno == ENXIO ? "it is a FIFO" : std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        FailLog("it is not a regular file");
+        return false;
+    }
+    logFd_ = fd;
+    return true;
+}
+
+void AnalyticsRecorder::FailLog(const std::string& why) {
+    logFailed_ = true;
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
+    Debug::LogError("Analytics: the event log " + logFile_.string() + " cannot be written (" + why +
+                    "); events stay in memory");
+}
+
 void AnalyticsRecorder::SetLogFile(const std::filesystem::path& file) {
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
     logFile_ = file;
     logFailed_ = false;
 }

@@ -1,8 +1,11 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/textures/texture_assets.h"
@@ -15,13 +18,29 @@ void Renderer::SetSortingLayerName(std::string_view name) {
     sortingLayerValue();  // reports an unknown name now
 }
 
+namespace {
+
+// Layer names already reported in this run: one line per unknown name, not one per renderer (a broken
+// layers file would otherwise give a warning for every renderer of the scene).
+std::set<std::string>& ReportedLayers() {
+    static std::set<std::string> names;
+    return names;
+}
+[[maybe_unused]] const int kResetPerRun =
+    World::WorldCreated().Add("engine.Renderer.layers", [] { ReportedLayers().clear(); });
+
+}  // namespace
+
 int Renderer::sortingLayerValue() const {
     auto id = SortingLayer::Find(sortingLayerName_);
     if (!id) {
         if (!warnedUnknownLayer_) {
             warnedUnknownLayer_ = true;
-            Debug::LogWarning("Renderer '" + gameObject().Path() + "': unknown sorting layer \"" + sortingLayerName_ +
-                              "\"; it draws on \"Default\"");
+            if (ReportedLayers().insert(sortingLayerName_).second) {
+                Debug::LogWarning("Renderer '" + gameObject().Path() + "': unknown sorting layer \"" +
+                                  sortingLayerName_ +
+                                  "\"; it and every other renderer of that layer draw on \"Default\"");
+            }
         }
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json.h"
 #include "engine/io/content_file.h"
 #include "engine/io/file.h"
 #include "engine/io/resources.h"
@@ -87,10 +88,11 @@ void SortingLayer::UseContentFolder() {
 }
 
 bool SortingLayer::LoadFromJson(std::string_view json, std::string_view sourceName) {
-    nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    nlohmann::json doc = JsonUtility::ParseQuietly(json);
     if (doc.is_discarded() || !doc.is_array()) {
-        Debug::LogError("SortingLayers: \"" + std::string(sourceName) + "\" is not a JSON list of layer names");
-        Store({}, sourceName);
+        Debug::LogError("SortingLayers: \"" + std::string(sourceName) +
+                        "\" is not a JSON list of layer names; only \"Default\" exists");
+        Store({"Default"}, sourceName);  // the one line above is the whole story
         Reg().pinned = true;
         return false;
     }

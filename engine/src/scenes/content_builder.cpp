@@ -6,6 +6,8 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/data/json.h"
+#include "engine/io/content_file.h"
 #include "engine/log/log.h"
 #include "engine/scenes/scene.h"
 #include "engine/scenes/template.h"
@@ -28,19 +30,19 @@ int Depth(const std::string& where) {
 }  // namespace
 
 std::optional<json> ReadJsonFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "the file is missing or cannot be read";
+    // The content files' reader: a regular file of at most the content size limit, never a FIFO.
+    const auto text = ReadRegularFile(path, kMaxContentFileBytes, nullptr, &error);
+    if (!text) {
+        if (error.empty()) error = "the file is missing or cannot be read";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        error = std::string("malformed JSON (") + e.what() + ")";
+    JsonReadResult result;
+    auto doc = JsonUtility::Parse(*text, path, &result, false);
+    if (!doc) {
+        error = "malformed JSON (" + (result.errors.empty() ? std::string("unreadable") : result.errors.front()) + ")";
         return std::nullopt;
     }
+    return doc;
 }
 
 void ContentBuilder::Error(const std::string& where, const std::string& message) const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/data/json.h"
 #include "engine/io/content_file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
@@ -45,7 +46,7 @@ const std::vector<std::string>& BuildList(World& w) {
     const std::filesystem::path& file = content.path;
     if (content.Missing()) Debug::LogError("Build scene list missing: " + file.string());
     if (!content.Ok()) return reg.buildScenes;  // a refused file is logged by the reader
-    nlohmann::json j = nlohmann::json::parse(content.bytes, nullptr, false);
+    nlohmann::json j = JsonUtility::ParseQuietly(content.bytes);
     if (j.is_discarded() || !j.is_array()) {
         Debug::LogError(file.string() + ": the build scene list must be a JSON list of scene names");
         return reg.buildScenes;

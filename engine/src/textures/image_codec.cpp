@@ -28,6 +28,57 @@ ImageFileType DetectImageFileType(std::span<const std::uint8_t> bytes) {
     return ImageFileType::Unknown;
 }
 
+bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    auto be16 = [&](std::size_t at) { return static_cast<int>((bytes[at] << 8) | bytes[at + 1]); };
+    switch (DetectImageFileType(bytes)) {
+        case ImageFileType::Png: {
+            // The first chunk is IHDR: its width and height come right after the chunk's type.
+            if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+            const std::uint32_t w = be32(16);
+            const std::uint32_t h = be32(20);
+            if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+            return true;
+        }
+        case ImageFileType::Jpeg: {
+            // Walk the marker segments up to the first start of frame (SOF0..SOF15 but DHT, JPG and DAC).
+            std::size_t at = 2;
+            while (at + 4 <= bytes.size()) {
+                if (bytes[at] != 0xFF) return false;
+                const std::uint8_t marker = bytes[at + 1];
+                if (marker == 0xFF) {
+                    ++at;
+                    continue;
+                }
+                if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                    at += 2;
+                    continue;
+                }
+                const int length = be16(at + 2);
+                if (length < 2) return false;
+                const bool frame =
+                    marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+                if (frame) {
+                    if (at + 9 > bytes.size() || length < 7) return false;
+                    height = be16(at + 5);
+                    width = be16(at + 7);
+                    return width > 0 && height > 0;
+                }
+                if (marker == 0xDA || marker == 0xD9) return false;
+                at += 2 + static_cast<std::size_t>(length);
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
 // Chosen with bench/png_bench.cpp on a 2048 x 1536 drawing (flat colour areas, black contours,
 // anti-aliased brush strokes, airbrush gradients). Both libraries write byte-identical files at every
 // setting (the same zlib does the work), so speed decides: both encode unfiltered rows equally fast,

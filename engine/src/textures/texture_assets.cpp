@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/data/json.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
 #include "engine/textures/image_conversion.h"
@@ -94,6 +95,12 @@ std::shared_ptr<Texture2D> LoadTextureNoLog(std::string_view path, std::string& 
         error = "no image at \"" + std::string(path) + "\" (.png, .jpg or .jpeg) in the content folder";
         return nullptr;
     }
+    if (int w = 0, h = 0; ReadImageSize(*bytes, w, h) && (w > TextureAssets::kMaxSide || h > TextureAssets::kMaxSide)) {
+        error = "the image \"" + std::string(path) + "\" is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, more than the " + std::to_string(TextureAssets::kMaxSide) +
+                " a side a content picture may have";
+        return nullptr;
+    }
     auto tex = std::make_shared<Texture2D>(2, 2);
     std::string slash(path);
     tex->name = slash.substr(slash.find_last_of('/') == std::string::npos ? 0 : slash.find_last_of('/') + 1);
@@ -126,7 +133,7 @@ SpriteSettings SideSettings(std::string_view path) {
     FieldContext ctx;
     ctx.file = side + ".json";
     ctx.typeName = "Sprite";
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = JsonUtility::ParseQuietly(*text);
     if (j.is_discarded()) {
         Debug::LogError("TextureAssets: \"" + ctx.file + "\" is not valid JSON; default sprite settings used");
         return s;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,51 @@ TEST(JsonUtility, DumpReplacesInvalidUtf8InsteadOfThrowing) {
     std::string out;
     EXPECT_NO_THROW(out = JsonUtility::Dump(j));
     EXPECT_EQ(out, "\"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST(JsonUtility, ANulByteAnywhereRefusesTheWholeText) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"{\"count\": 1}\0{\"count\": 2}"s, "\0"s, "[1,\0 2]"s}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(JsonUtility::Parse(text, "Scenes/Menu.json").has_value());
+        EXPECT_TRUE(JsonUtility::ParseQuietly(text).is_discarded());
+        EXPECT_EQ(log.Count(LogType::Error, "NUL byte"), 1);
+    }
+}
+
+TEST(Log, RawBytesFromFilesAndAnswersAreLoggedPrintable) {
+    struct Case {
+        std::string raw;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"line\nnext\ttab", "line\nnext\ttab"},
+        {"Играть 🎨", "Играть 🎨"},
+        {"a\x1b[31mred\x7f", "a\\x1b[31mred\\x7f"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"\xc0\x80 overlong", "\\xc0\\x80 overlong"},
+        {"\xed\xa0\x80 surrogate", "\\xed\\xa0\\x80 surrogate"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::PrintableLogText(c.raw), c.logged) << c.logged;
+        engine::LogCapture log;
+        engine::Debug::LogError(c.raw);
+        const auto entries = log.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, c.logged);
+    }
+    // A parse error quotes what it read: the excerpt reaches the log escaped.
+    engine::LogCapture log;
+    EXPECT_FALSE(JsonUtility::Parse("{\"\xff\x1b]0;title\x07\": 1", "answer").has_value());
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    for (const char c : entries[0].message) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_TRUE(b >= 0x20 && b < 0x7f) << entries[0].message;
+    }
 }
 
 }  // namespace

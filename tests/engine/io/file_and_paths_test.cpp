@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <thread>
@@ -54,6 +55,35 @@ TEST(WriteFileAtomic, AFolderInTheWayIsALoggedFailure) {
     EXPECT_FALSE(engine::WriteFileAtomic(folder / "taken", std::string_view("x")));
     EXPECT_TRUE(log.Contains(LogType::Error, (folder / "taken").string()));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken/inner"));
+}
+
+TEST(WriteNewFileAtomic, AFileAnotherProcessPublishesMeanwhileKeepsItsNameAndTheNewOneTakesTheNext) {
+    TempFolder folder;
+    const auto first = folder / "pic.png";
+    const auto next = [&](int n) { return folder / ("pic_" + std::to_string(n) + ".png"); };
+    // Just before publishing, the other writer's files appear under the first two names.
+    engine::SetAtomicWriteFaultForTests([&](engine::AtomicWriteStep step, const std::filesystem::path&) {
+        if (step == engine::AtomicWriteStep::Rename && !std::filesystem::exists(first)) {
+            std::ofstream(first) << "theirs";
+            std::ofstream(next(2)) << "theirs too";
+        }
+        return false;
+    });
+    const std::filesystem::path written = engine::WriteNewFileAtomic(first, next, engine::Bytes{1, 2, 3});
+    engine::SetAtomicWriteFaultForTests(nullptr);
+    EXPECT_EQ(written, next(3));
+    EXPECT_EQ(engine::ReadFile(first), "theirs");
+    EXPECT_EQ(engine::ReadFile(next(2)), "theirs too");
+    EXPECT_EQ(engine::ReadFileBytes(next(3)), (engine::Bytes{1, 2, 3}));
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+        EXPECT_FALSE(engine::IsAtomicWriteTemporary(e.path())) << e.path();
+    }
+
+    // No free name left: a logged failure that touches nothing.
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::WriteNewFileAtomic(first, nullptr, engine::Bytes{9}).empty());
+    EXPECT_TRUE(log.Contains(LogType::Error, "pic.png"));
+    EXPECT_EQ(engine::ReadFile(first), "theirs");
 }
 
 TEST(ReadFile, AMissingFileIsNotAnError) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/app/application.h"
 #include "engine/io/content_file.h"
 #include "engine/io/resources.h"
 #include "engine/log/log.h"
@@ -83,12 +84,20 @@ std::string SpriteSide() {
     return "ppu " + std::to_string(static_cast<int>(sprite->pixelsPerUnit()));
 }
 
+std::string QualityLevels() {
+    std::string out;
+    for (const auto& n : engine::QualitySettings::names()) out += n + ";";
+    return out;
+}
+
 const std::vector<FixedFile>& Files() {
     static const std::vector<FixedFile> files{
         {"BuildScenes.json", R"(["Outside"])", &BuildScenes, ""},
         {"SortingLayers.json", R"(["Default", "Outside"])", &Layers, "Default;"},
         {"Fonts/DejaVuSans.ttf", "", &BuiltinFont, "none"},
         {"Images/Dot.sprite.json", R"({"pixelsPerUnit": 7})", &SpriteSide, "ppu 100"},
+        {"QualitySettings.json", R"({"names": ["Outside"]})", &QualityLevels,
+         "Very Low;Low;Medium;High;Very High;Ultra;"},
     };
     return files;
 }
@@ -182,6 +191,21 @@ TEST_F(FixedFilesTest, ALinkInsideTheContentFolderIsFollowed) {
     engine::LogCapture log;
     EXPECT_EQ(f.read(), "InitScene;Painter;");
     EXPECT_FALSE(log.Contains(LogType::Error, ""));
+}
+
+TEST_F(FixedFilesTest, APictureLargerThanAnyContentPictureIsRefusedFromItsHeaderWithOneLine) {
+    // The header of an 8192 x 8192 picture (a few hundred kilobytes on disk, 256 MiB once decoded).
+    std::vector<std::uint8_t> bomb = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                      0,    0x20, 0,   0,   0,    0x20, 0,    8,    6, 0, 0, 0,  0,   0,   0,   0};
+    bomb.resize(1024, 0);
+    ASSERT_TRUE(engine::WriteFileAtomic(content / "Images filled/Huge.png", bomb));
+    engine::TestWorldOptions options;
+    options.contentDir = content.Path();
+    engine::TestWorld world(options);
+    engine::LogCapture log;
+    EXPECT_EQ(engine::TextureAssets::LoadSprite("Images filled/Huge"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error, "8192 x 8192 pixels"), 1);
+    EXPECT_NE(engine::TextureAssets::LoadSprite("Images/Dot"), nullptr) << "pictures of a normal size load";
 }
 
 TEST(ReadContentFile, TellsAMissingFileFromARefusedOneAndLogsOnlyTheRefusal) {

@@ -229,6 +229,22 @@ TEST(JpegCodec, DecodesColourAndGreyPicturesBottomUp) {
     }
 }
 
+TEST(ImageSize, IsReadFromTheHeaderOfPngAndJpegFilesAndRefusedForAnythingElse) {
+    int w = 0, h = 0;
+    const std::vector<Color32> px(12, Color32(1, 2, 3, 255));
+    ASSERT_TRUE(ReadImageSize(EncodePng(4, 3, px), w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    ASSERT_TRUE(ReadImageSize(MakeJpeg(16, 8, false), w, h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    const Bytes png = EncodePng(4, 3, px);
+    for (const Bytes& bad :
+         {Bytes{}, Bytes{'n', 'o', 't'}, Bytes(png.begin(), png.begin() + 20), Bytes{0xFF, 0xD8, 0xFF, 0xD9}}) {
+        EXPECT_FALSE(ReadImageSize(bad, w, h)) << bad.size();
+    }
+}
+
 TEST(ImageConversion, LoadImageResizesAndAppliesTheWholeTexture) {
     auto px = TestPixels(9, 6);
     Bytes png = EncodePng(9, 6, px);

@@ -1,6 +1,7 @@
 #include "engine/native/analytics.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -282,8 +283,12 @@ TEST_F(AnalyticsTest, TheRecorderWritesOneJsonLinePerCallWhenAFileIsSet) {
     const auto file = tw().dataDir() / "events.jsonl";
     engine::CurrentAnalyticsRecorder()->SetLogFile(file);
     engine::AnalyticsSdk::LogEvent("Promo", {{"MainMenu", std::string("com.example")}});
+    // The file is opened once and kept: a file moved away meanwhile goes on receiving the lines.
+    const auto moved = tw().dataDir() / "moved.jsonl";
+    std::filesystem::rename(file, moved);
     engine::EngineAnalytics::CustomEvent("StartApplication");
-    std::ifstream in(file);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::ifstream in(moved);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_THAT(lines,

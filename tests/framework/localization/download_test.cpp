@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,8 +35,11 @@ protected:
                 const std::string lang = req.matches[1];
                 ++hits;
                 const std::string answer = lang == "english" ? english : russian;
-                if (answer == "404") {
-                    res.status = 404;
+                if (answer == "404" || answer == "500") {
+                    res.status = std::stoi(answer);
+                } else if (answer == "late") {
+                    held->Hold(1.5);
+                    res.set_content(JsonTable({{"play_btn", "Play (late)"}}), "application/json");
                 } else if (answer == "slow") {
                     held->Hold(10);
                     res.set_content(JsonTable({{"play_btn", "late"}}), "application/json");
@@ -102,20 +106,42 @@ TEST_F(DownloadTest, ACorruptCachedTextIsDeletedAndFetchedAgain) {
     EXPECT_GE(ErrorLogs("Textenglish1.4.t"), 1) << "the broken cache file is named";
 }
 
-TEST_F(DownloadTest, ACorruptOrMissingAnswerIsNotCachedAndTheMainLanguageServes) {
-    for (const char* answer : {"<html>oops</html>", "404"}) {
+TEST_F(DownloadTest, AnyFailedOrEmptyAnswerIsNotCachedAndThePacksCopyOfThatLanguageServes) {
+    for (const char* answer : {"<html>oops</html>", "404", "500", "{}", R"({"data": []})"}) {
         russian = answer;
         LocalizationManager::localization_text.reset();
         StartIn(Lang::Russian);
-        ASSERT_TRUE(StepUntil([] { return TextIn(Lang::English); })) << answer;
-        EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Play (web)");
-        EXPECT_TRUE(tw().ExpectLog(engine::LogType::Warning, "Text file for Russian not found !")) << answer;
+        ASSERT_TRUE(StepUntil([] { return TextIn(Lang::Russian); })) << answer;
+        EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Играть") << answer;
         tw().StepFrames(2);
         EXPECT_FALSE(std::filesystem::exists(CacheFile("Textrussian1.4.t"))) << answer;
-        std::filesystem::remove(CacheFile("Textenglish1.4.t"));
     }
-    EXPECT_GE(ErrorLogs("Textrussian.json"), 1) << "the corrupt answer is logged with its address";
-    tw().ExpectLog(engine::LogType::Warning, "download of");
+    EXPECT_GE(ErrorLogs("Textrussian.json"), 1) << "the answer that does not parse is logged with its address";
+    EXPECT_TRUE(tw().ExpectLog(engine::LogType::Warning, "download of"));
+    EXPECT_TRUE(tw().ExpectLog(engine::LogType::Warning, "Textrussian.json has no entries"));
+    // The same without a server at all, and with a certificate the game does not trust.
+    engine::WebRequest::SetCertificateAuthorityFileForTests({});
+    for (const std::string& base : {server->Base(), std::string("https://127.0.0.1:1")}) {
+        settings->localized_text_path = Nuvik::PathInfo(base + "/LanguageText/Text", "");
+        LocalizationManager::localization_text.reset();
+        StartIn(Lang::English);
+        ASSERT_TRUE(StepUntil([] { return TextIn(Lang::English); })) << base;
+        EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Play") << base;
+    }
+}
+
+TEST_F(DownloadTest, ASlowServerDoesNotHoldTheStartAndItsTextReplacesThePacksCopyWhenItArrives) {
+    LoadableLangText::startup_wait = 0.2;
+    english = "late";
+    StartIn(Lang::English);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StepUntil([] { return TextIn(Lang::English); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "not held for the answer";
+    EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Play") << "the pack's copy first";
+    ASSERT_TRUE(StepUntil([] { return LocalizationManager::GetString("play_btn") == "Play (late)"; }, 6000));
+    tw().StepFrames(2);
+    EXPECT_NE(engine::ReadFile(CacheFile("Textenglish1.4.t")).value_or("").find("late"), std::string::npos)
+        << "cached for the next start";
 }
 
 TEST_F(DownloadTest, ATooLargeOrTooSlowDownloadIsAbandonedAndThePacksTextServes) {

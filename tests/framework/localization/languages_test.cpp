@@ -46,15 +46,17 @@ TEST_F(LocalizationTest, TheDeviceLanguageDecidesOnTheFirstStartAndTheSavedChoic
     EXPECT_EQ(Languages::DetectLanguage(true), Lang::Russian) << "later starts use the saved choice";
 }
 
-TEST_F(LocalizationTest, ASavedLanguageNoLongerAvailableIsStillMadeReadyButCannotBeSwitchedTo) {
+TEST_F(LocalizationTest, ASavedLanguageNoLongerOfferedIsDetectedAgainAndCannotBeSwitchedTo) {
     engine::PlayerPrefs::SetInt("CurrentLanguage", static_cast<int>(Lang::Russian));
     settings->available_languages = {Lang::English};
     InitLocalization::Init();
-    EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::Russian);
-    EXPECT_NEAR(LocalizationManager::GetSound("qv-17")->length(), 0.75, 1e-6) << "the Russian folder was loaded";
+    EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::English);
+    EXPECT_NEAR(LocalizationManager::GetSound("qv-17")->length(), 0.5, 1e-6) << "the English folder was loaded";
+    EXPECT_TRUE(tw().ExpectLog(engine::LogType::Warning, "CurrentLanguage Russian is not offered"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentLanguage", 0), static_cast<int>(Lang::English));
     Languages::SetLanguage(Lang::French);
     EXPECT_EQ(ErrorLogs("LocalizationManager: Language are not available for project French"), 1);
-    EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::Russian);
+    EXPECT_EQ(LocalizationManager::GetLanguage(), Lang::English);
 }
 
 TEST_F(LocalizationTest, ACorruptSavedLanguageIsIgnoredWithAWarning) {

@@ -88,15 +88,17 @@ protected:
         engine::Application::SetPlatform(engine::RuntimePlatform::Android);
         engine::Application::SetVersion("1.2.9");
         server = std::make_unique<LocalServer>(tw().dataDir() / "tls");
-        server->server().Get("/store/apps/details", [this](const httplib::Request& req, httplib::Response& res) {
-            ++hits;
-            lastQuery = req.get_param_value("id") + "|" + req.get_param_value("hl");
-            if (status != 200) {
-                res.status = status;
-                return;
-            }
-            res.set_content(page, "text/html");
-        });
+        server->server().Get("/store/apps/details",
+                             [this, held = server.get()](const httplib::Request& req, httplib::Response& res) {
+                                 ++hits;
+                                 lastQuery = req.get_param_value("id") + "|" + req.get_param_value("hl");
+                                 if (status == 0) held->Hold(30);  // a store that does not answer
+                                 if (status != 200) {
+                                     res.status = status;
+                                     return;
+                                 }
+                                 res.set_content(page, "text/html");
+                             });
         server->Start();
         engine::WebRequest::SetCertificateAuthorityFileForTests(tw().dataDir() / "tls/cert.pem");
         settings = std::make_shared<Nuvik::NuvikSettingsData>();
@@ -212,6 +214,18 @@ TEST_F(CheckVersionTest, AFailedDownloadIsLoggedAndTriedAgainAtTheNextStart) {
     RunCheck();
     EXPECT_EQ(hits, 2);
     EXPECT_NE(Pref("dateVersLastCheck"), "<none>");
+}
+
+TEST_F(CheckVersionTest, AStoreThatDoesNotAnswerTimesOutAndThePendingUpdateIsShown) {
+    CheckVersionModule::request_timeout = 1;
+    engine::PlayerPrefs::SetString("requereVersionUpdateStr", "1.3.0");
+    StoreSeen("dateFirstRequereUpdate", 15);
+    status = 0;
+    RunCheck();
+    EXPECT_EQ(ErrorLogs("Check version on market fail! Error:"), 1);
+    ASSERT_TRUE(WarningPanel::IsShown()) << "the forced update from the earlier check";
+    EXPECT_TRUE(CancelShown());
+    WarningPanel::Hide();
 }
 
 TEST_F(CheckVersionTest, PagesWithoutACompleteVersionEndTheCheckCleanlyAndKeepTheStoredUpdate) {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/app/android_permission.h"
 #include "engine/app/application.h"
@@ -159,6 +162,28 @@ TEST_F(GalleryReaderTest, ListingShowsOnlyFinishedPicturesAndBeforeTheFirstSaveN
     EXPECT_TRUE(tw().UnexpectedErrors().empty());
 }
 
+TEST_F(GalleryReaderTest, ListingSkipsWithOneLineFifosLinksOutOfTheFolderAndPicturesLargerThanAnyCanvas) {
+    GalleryReader* store = MakeStore();
+    const std::string picture = store->SaveImage(SmallPng(Color32(30, 60, 90, 255)));
+    ASSERT_EQ(::mkfifo((Folder() / "myArt_fifo.png").c_str(), 0644), 0);
+    const fs::path outside = tw().dataDir() / "outside.png";
+    ASSERT_TRUE(engine::WriteFileAtomic(outside, SmallPng(Color32(9, 9, 9, 255))));
+    fs::create_symlink(outside, Folder() / "myArt_link.png");
+    // A picture whose header declares 8192 x 8192 pixels: refused before anything is decoded.
+    std::vector<std::uint8_t> bomb = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                      0,    0x20, 0,   0,   0,    0x20, 0,    8,    6, 0, 0, 0,  0,   0,   0,   0};
+    bomb.resize(4096, 0);
+    ASSERT_TRUE(engine::WriteFileAtomic(Folder() / "myArt_bomb.png", bomb));
+
+    const auto list = store->LoadAllFilesFromDir();
+    ASSERT_EQ(list.size(), 1u) << "the listing goes on past every skipped entry";
+    EXPECT_EQ(list[0]->imagePath, picture);
+    for (const char* name : {"myArt_fifo.png", "myArt_link.png", "myArt_bomb.png"}) {
+        EXPECT_EQ(tw().CountLogs(engine::LogType::Warning, name), 1) << name;
+    }
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}
+
 TEST_F(GalleryReaderTest, LoadingAMissingFileGivesNoPictureAndNoLog) {
     GalleryReader* store = MakeStore();
     EXPECT_EQ(store->LoadImage((Folder() / "gone.png").string()), nullptr);
@@ -167,10 +192,18 @@ TEST_F(GalleryReaderTest, LoadingAMissingFileGivesNoPictureAndNoLog) {
 
 TEST_F(GalleryReaderTest, TheStoreIsCreatedOnceSurvivesSceneLoadsAndClearsCutOffSaves) {
     fs::create_directories(Folder());
-    WriteRaw(Folder() / "myArt_old.png.tmp-77-3", "cut off by a kill");
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string cutOff = "myArt_old.png.tmp-" + std::to_string(gone) + "-3-ab";
+    // Another game process that is saving right now (any running process stands in for it).
+    const std::string running = "myArt_new.png.tmp-" + std::to_string(::getppid()) + "-0-cd";
+    WriteRaw(Folder() / cutOff, "cut off by a kill");
+    WriteRaw(Folder() / running, "half written");
     WriteRaw(Folder() / "myArt_old.png", "kept");
     GalleryReader* store = MakeStore();
-    EXPECT_FALSE(fs::exists(Folder() / "myArt_old.png.tmp-77-3"));
+    EXPECT_FALSE(fs::exists(Folder() / cutOff));
+    EXPECT_TRUE(fs::exists(Folder() / running)) << "a save still running in another process is left alone";
     EXPECT_TRUE(fs::exists(Folder() / "myArt_old.png"));
     EXPECT_EQ(store->gameObject().scene().name(), "DontDestroyOnLoad");
 

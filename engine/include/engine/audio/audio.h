@@ -44,6 +44,9 @@ public:
     /// The clip at a resource path (".ogg" then ".wav"), decoded once per world and shared; null when
     /// no such file exists (not logged: the caller says what was expected).
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
+    /// Load of a clip the caller needs: a missing clip is logged as the error "<who>: no sound clip at
+    /// "<path>"", once per world for each path however many objects ask for it.
+    static std::shared_ptr<AudioClip> LoadExpected(std::string_view resourcePath, std::string_view who);
     /// Every clip in a resource folder and its sub-folders, in sorted path order.
     static std::vector<std::shared_ptr<AudioClip>> LoadAll(std::string_view folder);
     /// A clip decoded from the bytes of a WAV or OGG Vorbis file; `origin` names it in the log when it

@@ -202,9 +202,13 @@ class JsonUtility {
 public:
     /// Parses JSON text; on failure logs "JSON parse error in <source>: <reason>" (unless disabled) and
     /// returns nullopt. A number too large for a double is read as an out-of-range marker (see
-    /// kOutOfRangeNumberKey) instead of failing the whole text.
+    /// kOutOfRangeNumberKey) instead of failing the whole text. Text holding a NUL byte is refused
+    /// (the parser would end the text there and ignore what follows).
     static std::optional<nlohmann::json> Parse(std::string_view text, std::string_view sourceName,
                                                JsonReadResult* result = nullptr, bool logErrors = true);
+    /// Parse without any log: a discarded value (`is_discarded()`) on any failure, for readers that
+    /// report a failure in their own words.
+    static nlohmann::json ParseQuietly(std::string_view text);
     /// Serializes without throwing: invalid UTF-8 in texts is replaced by U+FFFD. `indent` < 0 gives
     /// one line.
     static std::string Dump(const nlohmann::json& j, int indent = -1);

@@ -52,6 +52,15 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
                      std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
+/// Writes a new file as WriteFileAtomic does, but never replaces one: the finished file is published
+/// under `path` only if nothing exists there at that instant (another process may have published a file
+/// of that name since the caller chose it), else under `nextName(2)`, `nextName(3)`, ... until a name is
+/// free (an empty name ends the search as a failure). Returns the name published, or empty on failure
+/// (logged, or stored in `error`, as WriteFileAtomic; nothing is left behind and no file is touched).
+std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& path,
+                                         const std::function<std::filesystem::path(int)>& nextName,
+                                         std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
 /// Whether the file name is one of WriteFileAtomic's temporary files ("<target name>.tmp-<pid>-<n>-<random>"):
 /// a write still running, or one a killed process left behind. Folders listed as content skip them.
 bool IsAtomicWriteTemporary(const std::filesystem::path& path);
@@ -68,6 +77,12 @@ void SetAtomicWriteFaultForTests(std::function<bool(AtomicWriteStep, const std::
 /// which is not writing `path` while it calls this). Returns how many were removed; a file that cannot
 /// be removed is logged, or its error added to `errors` when given.
 int RemoveStaleTemporaries(const std::filesystem::path& path, std::vector<std::string>* errors = nullptr);
+
+/// The same for the temporary files of every atomic write directly in `folder`, whatever file they were
+/// to become: removes those whose writer no longer runs (or is this process) and spares the others.
+/// The paths removed are added to `removedFiles` when given.
+int RemoveStaleTemporariesIn(const std::filesystem::path& folder,
+                             std::vector<std::filesystem::path>* removedFiles = nullptr);
 
 /// Creates a folder and its parents; true when it exists afterwards. A failure is logged naming it (or
 /// its text stored in `error` when given).

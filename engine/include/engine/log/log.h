@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -85,8 +86,14 @@ struct LogEntry {
     std::string stackTrace;
 };
 
+/// The text as it may appear in a log line: control bytes other than line feed and tab, DEL and bytes
+/// that are not valid UTF-8 become "\xNN", so that an excerpt of a file or a server answer can neither
+/// drive a terminal nor break a log reader. Valid UTF-8 text is kept as it is.
+std::string PrintableLogText(std::string_view text);
+
 /// The engine's log. Any thread may write; sinks are called under one lock, in the writer's thread.
-/// Every entry goes to the log-received handlers, then to stderr unless a capture silences it.
+/// Every entry goes to the log-received handlers, then to stderr unless a capture silences it. Messages
+/// are made printable first (PrintableLogText): they often quote files and answers from outside.
 class Debug {
 public:
     static void Log(const std::string& message);

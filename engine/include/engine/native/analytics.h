@@ -56,13 +56,20 @@ public:
 /// of the device or of the player.
 class AnalyticsRecorder : public AnalyticsBackend {
 public:
+    AnalyticsRecorder() = default;
+    ~AnalyticsRecorder() override;
+    AnalyticsRecorder(const AnalyticsRecorder&) = delete;
+    AnalyticsRecorder& operator=(const AnalyticsRecorder&) = delete;
+
     void Deliver(const AnalyticsCall& call) override;
 
     const std::vector<AnalyticsCall>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
 
-    /// Starts (or, with an empty path, stops) writing JSON lines to `file`. A file that cannot be
-    /// opened is logged once and the recorder goes on recording in memory.
+    /// Starts (or, with an empty path, stops) writing JSON lines to `file`. The file is opened once, at
+    /// the first event, and kept open; it must be a regular file: a symbolic link is not followed, and a
+    /// FIFO or device is refused without waiting. A file that cannot be opened or written is logged once
+    /// and the recorder goes on recording in memory.
     void SetLogFile(const std::filesystem::path& file);
     const std::filesystem::path& logFile() const { return logFile_; }
 
@@ -72,8 +79,12 @@ public:
     static constexpr const char* kLogFileName = "analytics.jsonl";
 
 private:
+    bool OpenLog();
+    void FailLog(const std::string& why);
+
     std::vector<AnalyticsCall> calls_;
     std::filesystem::path logFile_;
+    int logFd_ = -1;
     bool logFailed_ = false;
 };
 

@@ -68,6 +68,11 @@ PngEncodeOptions DefaultPngEncodeOptions();
 /// and opaque PNG get alpha 255). On failure returns false, leaves `out` unchanged and sets `error` to
 /// one sentence without a file name. Never reads outside `bytes`.
 bool DecodeImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error, ImageFileType* type = nullptr);
+/// The pixel size an image file declares in its header (PNG IHDR, the first JPEG start of frame), read
+/// without decoding anything, so that a caller can refuse a picture too large for its use before it
+/// costs any memory. False for bytes that are neither or whose header is cut off; the size is not
+/// checked against the data that follows (a decode can still fail).
+bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
 /// PNG only, with the engine's library.
 bool DecodePng(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 /// PNG only, with a chosen library.

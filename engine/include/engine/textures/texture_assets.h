@@ -23,10 +23,14 @@ namespace engine {
 ///
 /// Loaded textures and sprites are shared: loading a path again gives the same object (so changing
 /// its pixels changes them for every user) until ClearCache. A missing or undecodable image is a
-/// logged error naming the path and gives null.
+/// logged error naming the path and gives null. So does an image whose header declares more than
+/// `kMaxSide` pixels a side: it is refused before it is decoded.
 /// @warning Main thread only.
 class TextureAssets {
 public:
+    /// The longest side a content picture may have (the largest the game ships is far below it).
+    static constexpr int kMaxSide = 4096;
+
     static std::shared_ptr<Texture2D> LoadTexture(std::string_view resourcePath);
     static std::shared_ptr<Sprite> LoadSprite(std::string_view resourcePath);
     /// Every image of a folder as a sprite, sorted by resource path.
