@@ -31,9 +31,7 @@ namespace {
 
 float Now() { return engine::Time::time(); }
 
-bool Reachable() {
-    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
-}
+bool Reachable() { return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable; }
 
 std::string ErrorText(const std::exception_ptr& e) { return engine::ExceptionInfo::From(e).message; }
 
@@ -80,7 +78,8 @@ void AdBaseManager::StackInfo::SetLoading(bool ready, bool) {
 
 // ---- construction -------------------------------------------------------------------------------
 
-void AdBaseManager::Construct(const std::vector<std::int32_t>* settings, const std::vector<MediationInfo>* all_providers,
+void AdBaseManager::Construct(const std::vector<std::int32_t>* settings,
+                              const std::vector<MediationInfo>* all_providers,
                               const std::shared_ptr<AdBaseManager>& source) {
     call_count_in_stack = 2;
     requesting.clear();
@@ -125,11 +124,16 @@ void AdBaseManager::Construct(const std::vector<std::int32_t>* settings, const s
 
 float AdBaseManager::GetRequestInterval() {
     switch (AdsSettings::loadingMode()) {
-        case LoadingManagerMode::FastestRequests: return 15;
-        case LoadingManagerMode::FastRequests: return 20;
-        case LoadingManagerMode::Optimal: return 25;
-        case LoadingManagerMode::HighePerformance: return 30;
-        case LoadingManagerMode::HighestPerformance: return 50;
+        case LoadingManagerMode::FastestRequests:
+            return 15;
+        case LoadingManagerMode::FastRequests:
+            return 20;
+        case LoadingManagerMode::Optimal:
+            return 25;
+        case LoadingManagerMode::HighePerformance:
+            return 30;
+        case LoadingManagerMode::HighestPerformance:
+            return 50;
     }
     return 25;
 }
@@ -165,8 +169,7 @@ void AdBaseManager::UpdateStack() {
         if (!any) (void)UpdateStackInfo(true, version);
     }
     if (update_stack_version != version) return;
-    const int fillable =
-        std::min<int>(stack.callStackSize, static_cast<int>(mediationInfos.size()) - stack.skipped);
+    const int fillable = std::min<int>(stack.callStackSize, static_cast<int>(mediationInfos.size()) - stack.skipped);
     Log("Update Stack status. Is filled: " + std::to_string(stack.inStack) + "/" + std::to_string(fillable));
     if (minimum_level >= target_level || (!stack.readyOne && fillable >= 1 && stack.inStack >= fillable)) {
         if (stack.NeedUpdateMore())
@@ -220,10 +223,17 @@ AdBaseManager::StackInfo AdBaseManager::UpdateStackInfo(bool fromBelow, std::int
                 try {
                     if (!wrapper->provider) throw engine::Exception("The network has no provider");
                     switch (type) {
-                        case AdType::Small: made = wrapper->provider->InitBanner(*row); break;
-                        case AdType::Interstitial: made = wrapper->provider->InitInterstitial(*row); break;
-                        case AdType::Rewarded: made = wrapper->provider->InitRewarded(*row); break;
-                        default: throw engine::Exception("Not supported type " + typeName());
+                        case AdType::Small:
+                            made = wrapper->provider->InitBanner(*row);
+                            break;
+                        case AdType::Interstitial:
+                            made = wrapper->provider->InitInterstitial(*row);
+                            break;
+                        case AdType::Rewarded:
+                            made = wrapper->provider->InitRewarded(*row);
+                            break;
+                        default:
+                            throw engine::Exception("Not supported type " + typeName());
                     }
                 } catch (...) {
                     failure = ErrorText(std::current_exception());
@@ -263,7 +273,9 @@ AdBaseManager::StackInfo AdBaseManager::UpdateStackInfo(bool fromBelow, std::int
                     (void)AdAgentInvalid::Make(self, i, AdStatus::Pending, wrapper->error_message());
                 ++stack.skipped;
                 break;
-            default: ++stack.skipped; break;
+            default:
+                ++stack.skipped;
+                break;
         }
     }
     return stack;
@@ -295,7 +307,9 @@ void AdBaseManager::UpdateStatus(StackInfo& stack) {
             stack.isWaiting = true;
             ++stack.inStack;
             break;
-        case AdStatus::Cached: stack.SetLoading(true); break;
+        case AdStatus::Cached:
+            stack.SetLoading(true);
+            break;
         case AdStatus::Idle:
         case AdStatus::FirstStart:
             if (agent->IsAdCached()) {
@@ -308,7 +322,9 @@ void AdBaseManager::UpdateStatus(StackInfo& stack) {
                 ++stack.skipped;
             }
             break;
-        default: ++stack.skipped; break;
+        default:
+            ++stack.skipped;
+            break;
     }
 }
 
@@ -319,8 +335,7 @@ bool AdBaseManager::WaitsOnTimeStamp(std::int32_t index) const {
     if (!agent) return false;
     const AdStatus s = agent->currStatus;
     // An ignored row waits for ever: it must not keep the check running.
-    if (s == AdStatus::Skiped || s == AdStatus::InitFailed || s == AdStatus::NotSupportedType ||
-        s == AdStatus::Ignored)
+    if (s == AdStatus::Skiped || s == AdStatus::InitFailed || s == AdStatus::NotSupportedType || s == AdStatus::Ignored)
         return false;
     return agent->status_time_stamp > -0.1f;
 }

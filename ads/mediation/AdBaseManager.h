@@ -48,8 +48,8 @@ public:
         std::int32_t targetLevel = 0;
         const std::vector<std::shared_ptr<Mediation::MediationInfo>>* mediationInfos = nullptr;
 
-        StackInfo(const std::vector<std::shared_ptr<Mediation::MediationInfo>>& infos, std::int32_t target,
-                  bool below, std::uint8_t stackSize);
+        StackInfo(const std::vector<std::shared_ptr<Mediation::MediationInfo>>& infos, std::int32_t target, bool below,
+                  std::uint8_t stackSize);
         /// Moves to the next row taken; false when the walk is over.
         bool MoveNext();
         std::int32_t Current() const { return index; }

@@ -123,7 +123,9 @@ void BannerManager::UpdateStatus(StackInfo& stack) {
             else
                 request();
             break;
-        default: ++stack.skipped; break;
+        default:
+            ++stack.skipped;
+            break;
     }
 }
 

@@ -55,7 +55,8 @@ public:
     bool Matches(std::int32_t index) const;
 
 protected:
-    void Construct(const std::vector<std::int32_t>* settings, const std::vector<Mediation::MediationInfo>* all_providers,
+    void Construct(const std::vector<std::int32_t>* settings,
+                   const std::vector<Mediation::MediationInfo>* all_providers,
                    const std::shared_ptr<AdBaseManager>& source) override;
     void UpdateStatus(StackInfo& stack) override;
 

@@ -118,7 +118,9 @@ void DummyProvider::ListenerLog(const std::string& text) {
     if (listener) listener->Log(text);
 }
 
-void DummyProvider::OnConsentChanged(bool consent) { ListenerLog(std::string("Dummy Update consent ") + BoolText(consent)); }
+void DummyProvider::OnConsentChanged(bool consent) {
+    ListenerLog(std::string("Dummy Update consent ") + BoolText(consent));
+}
 void DummyProvider::OnNativeDebugChanged(bool debug) {
     ListenerLog(std::string("Dummy Update debug mode ") + BoolText(debug));
 }
@@ -288,7 +290,8 @@ void DummyProvider::DrawBanner(BannerAgent& agent) {
     rect->SetAnchoredPosition({0, 0});
     // The canvas scales with the screen: a pixel size is turned into the canvas's units.
     engine::RectTransform* layer = Layer();
-    const float scale = engine::Screen::width() > 0 ? layer->rect().width / static_cast<float>(engine::Screen::width()) : 1;
+    const float scale =
+        engine::Screen::width() > 0 ? layer->rect().width / static_cast<float>(engine::Screen::width()) : 1;
     rect->SetSizeDelta({px.x * scale, px.y * scale});
     if (auto* text = go->GetComponentInChildren<engine::Text>()) {
         text->SetResizeTextForBestFit(false);

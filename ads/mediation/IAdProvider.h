@@ -78,7 +78,9 @@ public:
     template <class T>
     static void Register(std::string className, std::vector<AdsProviderNetAttribute> marks) {
         Factory create;
-        if constexpr (requires { { T::Create() } -> std::convertible_to<std::shared_ptr<IAdProvider>>; }) {
+        if constexpr (requires {
+                          { T::Create() } -> std::convertible_to<std::shared_ptr<IAdProvider>>;
+                      }) {
             create = [] { return std::shared_ptr<IAdProvider>(T::Create()); };
         }
         Add(Entry{std::move(className), std::move(marks), std::move(create)});

@@ -103,7 +103,8 @@ void MediationManager::LoadProvidersInfo() {
 }
 
 void MediationManager::CreateOrUpdateProviders(const std::shared_ptr<AdsSettingsData>& settings) {
-    if (!settings) throw engine::ArgumentException(std::string(AdsSettings::log_tag) + "initialization canceled!", "Settings");
+    if (!settings)
+        throw engine::ArgumentException(std::string(AdsSettings::log_tag) + "initialization canceled!", "Settings");
     if (AdsSettings::settings() != settings) AdsSettings::SetSettings(settings);
 
     auto fresh = std::make_unique<std::map<std::string, std::shared_ptr<NetworkWrapper>>>();
@@ -182,10 +183,14 @@ void MediationManager::CreateOrUpdateProviders(const std::shared_ptr<AdsSettings
 
 std::shared_ptr<AdBaseManager> MediationManager::GetManager(AdType type) {
     switch (type) {
-        case AdType::Small: return banner_manager;
-        case AdType::Interstitial: return interstitial_manager;
-        case AdType::Rewarded: return rewarded_manager;
-        default: return nullptr;
+        case AdType::Small:
+            return banner_manager;
+        case AdType::Interstitial:
+            return interstitial_manager;
+        case AdType::Rewarded:
+            return rewarded_manager;
+        default:
+            return nullptr;
     }
 }
 

@@ -108,8 +108,6 @@ std::string NetworkWrapper::GetName() const {
 
 void NetworkWrapper::Log(const std::string& message) { AdsManager::Log("Internal\t" + GetName() + message); }
 
-void NetworkWrapper::Warning(const std::string& message) {
-    AdsManager::LogWarning("Internal\t" + GetName() + message);
-}
+void NetworkWrapper::Warning(const std::string& message) { AdsManager::LogWarning("Internal\t" + GetName() + message); }
 
 }  // namespace Nuvik::ADS::Core
