@@ -53,6 +53,9 @@ public:
     int requests = 0;
     int shows = 0;
     bool throwOnShow = false;
+    /// The network lost the cached ad without saying so.
+    bool gone = false;
+    bool IsAdReady() override { return !gone && IsAdCached(); }
     std::string GetNetwork() override { return net; }
     std::string GetMediationInfo() override { return "rec"; }
     std::string RequestAd() override {
