@@ -54,6 +54,14 @@ engine::Button* AddPanelButton(engine::RectTransform* parent, const std::string&
     return button;
 }
 
+// The full-screen ad's backing: over the whole screen and opaque, so the game does not show through.
+void StretchOpaque(engine::GameObject* go, engine::RectTransform* panel) {
+    panel->SetAnchorMin({0, 0});
+    panel->SetAnchorMax({1, 1});
+    panel->SetSizeDelta({0, 0});
+    go->AddComponent<engine::Image>()->SetColor(engine::Color(0.86f, 0.9f, 0.98f, 1.0f));
+}
+
 }  // namespace
 
 // ---- registration and making ---------------------------------------------------------------------
@@ -307,9 +315,7 @@ void DummyProvider::DrawInterstitial(InterstitialAgent& agent) {
     if (agent.view.get()) return;
     engine::RectTransform* panel = nullptr;
     engine::GameObject* go = CanvasConstructor::AddObject("Interstitial", Layer(), panel);
-    panel->SetAnchorMin({0, 0});
-    panel->SetAnchorMax({1, 1});
-    panel->SetSizeDelta({0, 0});
+    StretchOpaque(go, panel);
     std::weak_ptr<AdAgent> weak = agent.weak_from_this();
     AddPanelButton(panel, agent.label + " Close\n\nInterstitial Ad", {0, 0}, {1, 1}, engine::Action([weak]() {
                        if (auto a = std::dynamic_pointer_cast<InterstitialAgent>(weak.lock())) a->PressClose();
@@ -325,9 +331,7 @@ void DummyProvider::DrawRewarded(RewardedAgent& agent) {
     if (agent.view.get()) return;
     engine::RectTransform* panel = nullptr;
     engine::GameObject* go = CanvasConstructor::AddObject("Rewarded", Layer(), panel);
-    panel->SetAnchorMin({0, 0});
-    panel->SetAnchorMax({1, 1});
-    panel->SetSizeDelta({0, 0});
+    StretchOpaque(go, panel);
     std::weak_ptr<AdAgent> weak = agent.weak_from_this();
     AddPanelButton(panel, agent.label + " Close\n\nRewarded Video Ad", {0, 0.5f}, {1, 1}, engine::Action([weak]() {
                        if (auto a = std::dynamic_pointer_cast<RewardedAgent>(weak.lock())) a->PressClose();
