@@ -83,6 +83,9 @@ std::shared_ptr<IAdProvider> DummyProvider::Create() {
 
 void DummyProvider::InitMain(IAdProviderListener* listener_) {
     listener = listener_;
+    const auto* tracked = dynamic_cast<const engine::LifeTracked*>(listener_);
+    listenerTracked_ = tracked != nullptr;
+    listenerLife_ = tracked != nullptr ? tracked->LifeToken() : std::weak_ptr<const void>();
     AdsSettings::AddOptionsListener(this);
     AdsSettings::Content::AddFiltersListener(this);
     if (listener) listener->OnInitializeDone();
@@ -123,7 +126,8 @@ void DummyProvider::OnDestroy() {
 // ---- settings listeners --------------------------------------------------------------------------
 
 void DummyProvider::ListenerLog(const std::string& text) {
-    if (listener) listener->Log(text);
+    if (listener == nullptr || (listenerTracked_ && listenerLife_.expired())) return;
+    listener->Log(text);
 }
 
 void DummyProvider::OnConsentChanged(bool consent) {

@@ -44,6 +44,7 @@ public:
     std::vector<std::weak_ptr<BannerAgent>> banners;
     std::vector<std::weak_ptr<InterstitialAgent>> interstitials;
     std::vector<std::weak_ptr<RewardedAgent>> rewardeds;
+    /// The network wrapper; used only while it lives (see `listenerLife_`).
     IAdProviderListener* listener = nullptr;
 
     /// Makes a new object "[Editor] Ads Provider", kept across scene loads, with a provider on it.
@@ -85,6 +86,10 @@ private:
     void DrawInterstitial(InterstitialAgent& agent);
     void DrawRewarded(RewardedAgent& agent);
     engine::Ref<engine::GameObject> layer_;
+    /// Expires with the listener when it can say so (the network wrappers can): a wrapper dropped by
+    /// a later settings load is not called any more.
+    std::weak_ptr<const void> listenerLife_;
+    bool listenerTracked_ = false;
 };
 
 /// A test banner: drawn while shown and cached, where a banner of its loaded size and position stands.

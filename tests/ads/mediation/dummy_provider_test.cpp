@@ -1,4 +1,6 @@
 // The test ad provider: simulated loads and failures, and its ads on screen with their buttons.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
@@ -116,13 +118,35 @@ TEST_F(DummyProviderTest, ListsFollowTheAgentsTheWaterfallKeeps) {
     EXPECT_EQ(dummy->rewardeds.size(), 1u);
 }
 
-TEST_F(DummyProviderTest, SettingsChangesAreLoggedThroughTheNetwork) {
+TEST_F(DummyProviderTest, SettingsChangesAreLoggedThroughTheNetworkWhileItIsNamed) {
     Load({Row("Dummy")});
     StepFrames(3);
     AdsSettings::SetConsent(true);
     AdsSettings::Content::SetContentRating(Nuvik::ADS::ContentRating::PG);
     EXPECT_EQ(Logged(engine::LogType::Log, "Internal\t[Dummy] Dummy Update consent True"), 1);
     EXPECT_EQ(Logged(engine::LogType::Log, "Internal\t[Dummy] Dummy Rating Filter Changed PG"), 1);
+    Load({Row("Dummy1")});  // the Dummy network's wrapper goes; its provider object stays
+    AdsSettings::SetConsent(false);
+    EXPECT_EQ(Logged(engine::LogType::Log, "Dummy Update consent False"), 0);
+}
+
+TEST_F(DummyProviderTest, TheRewardedFlowHearsTheRewardAndTheDiagnosticsHearEveryStatus) {
+    std::vector<std::string> statuses;
+    AdsManager::AddOnStatusChanged(AdsManager::StatusHandler(this, [&statuses](const auto& s) {
+        statuses.push_back(s->GetIdentifier() + " " + engine::EnumNames<AdStatus>::ToString(s->status()));
+    }));
+    Load({Row("Dummy", "R")});
+    StepFrames(5);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Dummy_R Loading"), 3) << "one row of each type";
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Dummy_R Idle"), 3);
+    std::vector<std::string> outcome;
+    ASSERT_TRUE(AdsManager::TryShowRewardedVideoAd(engine::Action(this, [&outcome] { outcome.push_back("success"); }),
+                                                   engine::Action(this, [&outcome] { outcome.push_back("fail"); }),
+                                                   false, false));
+    StepFrames(2);
+    ButtonOf("R Complete")->Press();
+    StepFrames(4);
+    EXPECT_EQ(outcome, (std::vector<std::string>{"success"}));
 }
 
 }  // namespace
