@@ -2,6 +2,7 @@
 // refreshes and a replacing manager.
 #include <gtest/gtest.h>
 
+#include "engine/testing/render_testing.h"
 #include "engine/time/time.h"
 
 #include "tests/ads/mediation/waterfall_fixture.h"
@@ -60,6 +61,23 @@ TEST_F(BannerTest, ANewPositionHidesTheBannerAndShowsOneLoadedForIt) {
     StepFrames(1);
     EXPECT_FALSE(banner->visible);
     EXPECT_FALSE(banner->view->activeSelf());
+}
+
+TEST_F(BannerTest, TheTestBannerStandsWhereABannerOfItsSizeAndPositionStands) {
+    engine::EnableRendering(tw(), 640, 360);
+    Load({Row("Dummy", "B")});
+    StepSeconds(6);
+    ASSERT_TRUE(AdsInterop::ShowBannerAd());
+    StepFrames(2);
+    const engine::Vector2 px = AdSize(320, 50).ConvertToPixels();
+    const engine::Color32 box(242, 217, 89, 255);
+    // Bottom centre: just inside its left edge (clear of the label), and just outside it.
+    const int left = 320 - static_cast<int>(px.x / 2);
+    const int top = 360 - static_cast<int>(px.y);
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, 357), box);
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, top + 3), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left + 3, top - 3), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left - 3, 357), box);
 }
 
 TEST_F(BannerTest, ARefreshChangesOnlyWhatItNames) {
