@@ -71,13 +71,14 @@ TEST_F(BannerTest, TheTestBannerStandsWhereABannerOfItsSizeAndPositionStands) {
     StepFrames(2);
     const engine::Vector2 px = AdSize(320, 50).ConvertToPixels();
     const engine::Color32 box(242, 217, 89, 255);
-    // Bottom centre: just inside its left edge (clear of the label), and just outside it.
+    // Bottom centre (rows counted from the bottom): just inside its left edge (clear of the label),
+    // and just outside it.
     const int left = 320 - static_cast<int>(px.x / 2);
-    const int top = 360 - static_cast<int>(px.y);
-    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, 357), box);
-    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, top + 3), box);
-    EXPECT_NE(engine::ReadPixel(tw(), left + 3, top - 3), box);
-    EXPECT_NE(engine::ReadPixel(tw(), left - 3, 357), box);
+    const int top = static_cast<int>(px.y);
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, 2), box);
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, top - 3), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left + 3, top + 3), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left - 3, 2), box);
 }
 
 TEST_F(BannerTest, ARefreshChangesOnlyWhatItNames) {
