@@ -80,6 +80,10 @@ namespace {
 
 [[maybe_unused]] const int kResetPerRun =
     engine::World::WorldCreated().Add("Nuvik.MediationManager", [] { MediationManager::ResetForTests(); });
+// Also while the ending world is still current: the managers' agents let go of their test ads'
+// objects and of the facade's and the orientation monitor's events before those go.
+[[maybe_unused]] const int kResetAtEnd =
+    engine::World::WorldDestroying().Add("Nuvik.MediationManager", [] { MediationManager::ResetForTests(); });
 
 std::shared_ptr<NetworkWrapper> Failed(const MediationInfo& row, const std::string& message) {
     return std::make_shared<NetworkWrapper>(row, message);
@@ -128,7 +132,7 @@ void MediationManager::CreateOrUpdateProviders(const std::shared_ptr<AdsSettings
                                         std::string(AdsSettings::log_tag) + "Create [" + id + "] canceled");
                 }
             }
-            AdsManager::LogError(std::string(AdsSettings::log_tag) + "Create [" + id + "] skipped");
+            AdsManager::LogError("Create [" + id + "] skipped");
             continue;
         }
         if (row.IsBlocked()) {
