@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/InterstitialAdsOffer.h"
+#include "ads/mediation/MediationManager.h"
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 
@@ -13,6 +14,7 @@ void RegisterAdsTypes() {
     engine::StartupHooks::Register("Nuvik.AdsManager.ForceInitialize", engine::StartupPhase::AfterFirstScene,
                                    &AdsManager::ForceInitialize);
     SceneManagement::InitializeSceneOffer::Mark<SceneManagement::InterstitialAdsOffer>();
+    Core::RegisterMediation();
     AdsLayerHooks::showInterstitial = [] { return AdsManager::ShowInterstitial(false); };
     AdsLayerHooks::smallBannerLifecycle = []() -> IBannerSettingsOverride* {
         return AdsManager::small_banner_lifecycle.get();
