@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     local.ask_consent = 0;
     AdsSettingsData answer;
     answer.SetEmptyForOverwrite();
-    if (!answer.Overwrite(fuzz::Text(data, size))) return 0;
+    if (!answer.Overwrite(std::string(fuzz::Text(data, size)))) return 0;
     answer.Overwrite(local, false);
     for (const auto order : {&answer.Banner, &answer.Interstitial, &answer.Rewarded})
         for (const std::int32_t index : *order)
