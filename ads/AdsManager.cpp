@@ -192,7 +192,7 @@ ADS::ISmallBannerLifecycle* Lifecycle() {
 
 void AdsManager::ShowSmallBanner(AdPosition ad_pos) {
     if (auto* lifecycle = Lifecycle()) {
-        lifecycle->Refresh(ad_pos, AdSize(0, 0));
+        (void)lifecycle->Refresh(ad_pos, AdSize(0, 0));
         lifecycle->Show();
     }
 }
@@ -202,7 +202,7 @@ void AdsManager::HideSmallBanner() {
 }
 
 void AdsManager::RefreshSmallBanner(AdPosition ad_pos, AdSize ad_size) {
-    if (auto* lifecycle = Lifecycle()) lifecycle->Refresh(ad_pos, ad_size);
+    if (auto* lifecycle = Lifecycle()) (void)lifecycle->Refresh(ad_pos, ad_size);
 }
 
 void AdsManager::RefreshSmallBannerForCurrentScene() {

@@ -1,8 +1,10 @@
 #include "ads/AdsTypes.h"
 
 #include "engine/core/startup.h"
+#include "engine/core/type_registry.h"
 
 #include "ads/AdsManager.h"
+#include "ads/BannerLifecycle.h"
 #include "ads/InterstitialAdsOffer.h"
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
@@ -17,6 +19,7 @@ void RegisterAdsTypes() {
     AdsLayerHooks::smallBannerLifecycle = []() -> IBannerSettingsOverride* {
         return AdsManager::small_banner_lifecycle.get();
     };
+    engine::TypeRegistry::Instance().RegisterOnce(&RegisterBannerTypes);
 }
 
 }  // namespace Nuvik::ADS
