@@ -12,6 +12,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
+#include "ads/BannerPanel.h"
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/AwakeStatic.h"
 #include "framework/scenes/Scenes.h"
@@ -221,6 +222,7 @@ void RegisterBannerTypes(engine::TypeRegistry& registry) {
                                    &Core::SmallBannerAdLifecycle::EnsureCreated);
     engine::StartupHooks::Register("Nuvik.ADS.SmallBannerLifecycle.StaticAwake", engine::StartupPhase::AfterFirstScene,
                                    &SmallBannerLifecycle::StaticAwake);
+    Core::RegisterBannerPanelTypes(registry);
     registry.Register<HideBanners>("HideBanners").Method("HideBannersInGame", &HideBanners::HideBannersInGame);
 }
 
