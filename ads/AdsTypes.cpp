@@ -6,6 +6,8 @@
 #include "ads/AdsManager.h"
 #include "ads/BannerLifecycle.h"
 #include "ads/InterstitialAdsOffer.h"
+#include "ads/native/OvraBridge.h"
+#include "ads/native/OvraStandIn.h"
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 
@@ -20,6 +22,9 @@ void RegisterAdsTypes() {
         return AdsManager::small_banner_lifecycle.get();
     };
     engine::TypeRegistry::Instance().RegisterOnce(&RegisterBannerTypes);
+    Android::RegisterOvraBridge();
+    // No device build here: the SDK's classes are played by stand-ins.
+    Android::RegisterOvraStandIns();
 }
 
 }  // namespace Nuvik::ADS
