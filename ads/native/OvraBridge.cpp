@@ -236,16 +236,15 @@ OvraBridge::OvraBridge(const std::string& appID, Core::AdTypeFlags adTypes) {
                                                           static_cast<int>(adTypes), "Kelvo",
                                                           engine::Application::engineVersion(), rows);
     }
-    RefreshEvent() += SafeEvent<void(AdPosition, AdSize)>::Handler::Bind<&OvraBridge::onRefreshPosition>(this);
+    // The subscription lasts for the run; a bridge that ends before it is no longer called.
+    RefreshEvent() += [self = std::weak_ptr<OvraBridge*>(self_)](AdPosition pos, AdSize size) {
+        if (const auto bridge = self.lock()) (*bridge)->onRefreshPosition(pos, size);
+    };
     onRefreshPosition(AdsManager::GetAdPos(), AdsManager::GetAdSize());
     statusListener = std::make_shared<AdStatusListener>(obj, statusWanted_);
 }
 
-OvraBridge::~OvraBridge() {
-    if (AdsInterop::OnRefreshBannerAd)
-        *AdsInterop::OnRefreshBannerAd -=
-            SafeEvent<void(AdPosition, AdSize)>::Handler::Bind<&OvraBridge::onRefreshPosition>(this);
-}
+OvraBridge::~OvraBridge() = default;
 
 bool OvraBridge::ShowAd(AdType type, const std::string&) {
     switch (type) {

@@ -213,6 +213,8 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> statusWanted_ = std::make_shared<std::atomic<bool>>(false);
+    /// Held while this bridge lives: the banner-refresh handler reaches it through a weak handle.
+    std::shared_ptr<OvraBridge*> self_ = std::make_shared<OvraBridge*>(this);
 };
 
 /// Fills the ads manager's native entries with this bridge.
