@@ -179,7 +179,8 @@ void SmallBannerAdLifecycle::EnsureCreated() {
 bool SmallBannerAdLifecycle::Refresh(AdPosition ad_pos, AdSize ad_size) {
     if (ad_size == AdSize::Smart_banner()) ad_size = AdSize::Standard_banner_320x50();
     if (!BaseBannerLifecycle::Refresh(ad_pos, ad_size)) return false;
-    AdsInterop::RefreshBannerAd(ad_pos, ad_size);
+    // An undefined position keeps the banner where it is: the native banner gets that position.
+    AdsInterop::RefreshBannerAd(ad_pos == AdPosition::Undefined ? position_ : ad_pos, ad_size);
     return true;
 }
 

@@ -153,7 +153,8 @@ public:
         return lifecycle;
     }
 
-    /// A Smart size becomes Standard 320x50 first; a change raises the facade's banner-refresh event.
+    /// A Smart size becomes Standard 320x50 first; a change raises the facade's banner-refresh event
+    /// (with the current position when `ad_pos` is `Undefined`).
     bool Refresh(AdPosition ad_pos, AdSize ad_size) override;
     /// `AdsInterop::ShowAd(Small)`.
     bool InternalShow() override;

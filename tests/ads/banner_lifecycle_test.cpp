@@ -187,7 +187,7 @@ TEST_F(BannerLifecycleTest, RefreshMapsTheSmartSizeAndReportsOnlyChanges) {
     EXPECT_FALSE(banner->Refresh(AdPosition::Undefined, AdSize(0, 0)));
     EXPECT_TRUE(banner->Refresh(AdPosition::Undefined, AdSize(300, 250)));
     EXPECT_EQ(banner->GetPosition(), AdPosition::Top_Centered);
-    EXPECT_EQ(refreshes, (std::vector<std::string>{"Top_Centered (320 : 50)", "Undefined (300 : 250)"}));
+    EXPECT_EQ(refreshes, (std::vector<std::string>{"Top_Centered (320 : 50)", "Top_Centered (300 : 250)"}));
 }
 
 TEST_F(BannerLifecycleTest, ANewLifecycleReplacesTheCurrentOneAndTheOldOneCanNoLongerShow) {
