@@ -204,12 +204,12 @@ public:
     /// Seconds one download may take before it counts as failed.
     static inline int remote_request_timeout = 30;
 
-    /// Gives `complete` the record to build the managed waterfall from, possibly twice: on a
-    /// platform without the remote settings the current record at once; within the hour after a
-    /// good download the cached answer merged with the local record; else the download (iPhone:
-    /// the only platform whose request is sent) runs on the persistent routine host: it waits for
-    /// the network, and a failed first attempt serves the cache of any age or the local record,
-    /// then tries again every 300 s until an answer is usable, which serves once more.
+    /// Gives `complete` the record to build the managed waterfall from, possibly twice. Off iPhone
+    /// and Android the current record at once (the managed waterfall never runs on Android, so the
+    /// request goes out on iPhone only). Within the hour after a good download the cached answer
+    /// merged with the local record; else the download runs on the persistent routine host: it
+    /// waits for the network, a failed first attempt serves the cache of any age or the local
+    /// record, and it tries again every 300 s until an answer is usable, which serves once more.
     static void Load(LoadHandler complete);
 
     /// Back to the start of a run (done for every new world).
