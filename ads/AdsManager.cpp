@@ -192,7 +192,7 @@ ADS::ISmallBannerLifecycle* Lifecycle() {
 
 void AdsManager::ShowSmallBanner(AdPosition ad_pos) {
     if (auto* lifecycle = Lifecycle()) {
-        lifecycle->Refresh(ad_pos, AdSize(0, 0));
+        (void)lifecycle->Refresh(ad_pos, AdSize(0, 0));
         lifecycle->Show();
     }
 }
@@ -202,7 +202,7 @@ void AdsManager::HideSmallBanner() {
 }
 
 void AdsManager::RefreshSmallBanner(AdPosition ad_pos, AdSize ad_size) {
-    if (auto* lifecycle = Lifecycle()) lifecycle->Refresh(ad_pos, ad_size);
+    if (auto* lifecycle = Lifecycle()) (void)lifecycle->Refresh(ad_pos, ad_size);
 }
 
 void AdsManager::RefreshSmallBannerForCurrentScene() {
@@ -222,8 +222,13 @@ AdsManager::AdSize AdsManager::GetAdSize() {
 }
 
 engine::Vector2 AdsManager::GetBannerSizeInPX() {
-    if (GetBannerVisible() && IsAdsEnabled(AdTypeFlags::Small)) return AdSize::ConvertToPixels(GetAdSize());
-    return engine::Vector2{0, 0};
+    if (!GetBannerVisible() || !IsAdsEnabled(AdTypeFlags::Small)) return engine::Vector2{0, 0};
+    AdSize size = GetAdSize();
+    // The marker sizes are no pixel sizes: the adaptive one is what the SDK makes of it.
+    if (size == AdSize::Adaptive_banner() && ADS::AdsPlugins::adaptiveBannerSize)
+        size = ADS::AdsPlugins::adaptiveBannerSize();
+    if (size.w <= 1 || size.h <= 1) size = AdSize::Standard_banner_320x50();
+    return AdSize::ConvertToPixels(size);
 }
 
 // ---- status -------------------------------------------------------------------------------------

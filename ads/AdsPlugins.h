@@ -5,6 +5,7 @@
 
 #include "ads/AdEnums.h"
 #include "ads/IAdsInternalManager.h"
+#include "framework/ads_facade/AdSize.h"
 #include "framework/ads_facade/AdTypeFlags.h"
 
 namespace Nuvik::ADS {
@@ -34,6 +35,9 @@ struct AdsPlugins {
     static inline std::function<void(int)> setNativeRefreshBannerDelay;
     /// Passes the loading mode to the native SDK's settings.
     static inline std::function<void(Core::LoadingManagerMode)> setNativeLoadingMode;
+    /// The size the native SDK gives the adaptive banner on this screen (density-independent units);
+    /// without an entry, or when it gives no positive size, the adaptive banner counts as 320x50.
+    static inline std::function<AdSize()> adaptiveBannerSize;
 };
 
 /// The ads manager installed while no ad back end is built in: it refuses every show and hide,

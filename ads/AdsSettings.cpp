@@ -211,6 +211,7 @@ const Mediation::MediationInfo* AdsSettings::FindMediationInfo(const std::string
 void AdsSettings::ResetForTests() {
     settings_.reset();
     prepare_all_networks = false;
+    remote_request_timeout = 30;
     listeners.clear();
     Content::listeners.clear();
     Remote::ResetForTests();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/routines/routine.h"
 
 #include "ads/AdEnums.h"
 #include "ads/AdsSettingsData.h"
@@ -188,10 +191,37 @@ public:
         static inline std::optional<std::vector<std::string>> blacklist_networks;
     };
 
+    // ---- remote settings --------------------------------------------------------------------------
+
+    /// Receives the record a waterfall is built from.
+    using LoadHandler = std::function<void(std::shared_ptr<Core::AdsSettingsData>)>;
+    /// Seconds of the wait between two downloads of the remote settings (game time).
+    static constexpr double kRemoteRetrySeconds = 300.0;
+    /// How long a download may be served from the cache after it was made.
+    static constexpr int kRemoteCacheHours = 1;
+    /// The largest answer (and cache file) that is read, in bytes.
+    static constexpr std::int64_t kMaxRemoteAnswerBytes = 256 * 1024;
+    /// Seconds one download may take before it counts as failed.
+    static inline int remote_request_timeout = 30;
+
+    /// Gives `complete` the record to build the managed waterfall from, possibly twice. Off iPhone
+    /// and Android the current record at once (the managed waterfall never runs on Android, so the
+    /// request goes out on iPhone only). Within the hour after a good download the cached answer
+    /// merged with the local record; else the download runs on the persistent routine host: it
+    /// waits for the network, a failed first attempt serves the cache of any age or the local
+    /// record, and it tries again every 300 s until an answer is usable, which serves once more.
+    static void Load(LoadHandler complete);
+
     /// Back to the start of a run (done for every new world).
     static void ResetForTests();
 
 private:
+    static bool LoadFromChache(const std::string& local_path, std::shared_ptr<Core::AdsSettingsData> result,
+                               const LoadHandler& complete);
+    static engine::Routine LoadRemoteAction(LoadHandler complete, std::shared_ptr<Core::AdsSettingsData> result);
+    static void SaveRemoteToCache(const std::string& json_data);
+    static std::string RemoteCachePath();
+    static void CompleteWithLocal(const LoadHandler& complete);
     static void SetBannerRefreshDelay(int value);
     static inline std::shared_ptr<Core::AdsSettingsData> settings_;
     static inline std::list<IOptionsListener*> listeners;

@@ -106,15 +106,24 @@ void AdsSettingsData::SetDemoSettings(engine::RuntimePlatform platform) {
     admob_app_id = AdsSettings::FindDemoAppIDForNetwork("AdMob", platform);
 }
 
-void AdsSettingsData::CheckRanges(const std::string& source) {
+void AdsSettingsData::CheckRanges(const std::string& source, bool keepUnset) {
     const AdsSettingsData defaults;
     auto refuse = [&](const std::string& field, const std::string& what, const std::string& fallback) {
         engine::Debug::LogError(source + ": field '" + field + "' " + what + "; the default " + fallback + " is used");
     };
+    // A downloaded record's refused value falls back to its unset marker: the local value serves.
+    auto refuseToLocal = [&](const std::string& field, const std::string& what) {
+        engine::Debug::LogError(source + ": field '" + field + "' " + what + "; the local value is used");
+    };
     auto byteSwitch = [&](const char* field, std::uint8_t& value, std::uint8_t fallback, int highest) {
-        if (value <= highest) return;
-        refuse(field, "holds " + std::to_string(value) + ", outside 0.." + std::to_string(highest),
-               std::to_string(fallback));
+        if (value <= highest || (keepUnset && value == kUnsetByte)) return;
+        const std::string what = "holds " + std::to_string(value) + ", outside 0.." + std::to_string(highest);
+        if (keepUnset) {
+            refuseToLocal(field, what);
+            value = kUnsetByte;
+            return;
+        }
+        refuse(field, what, std::to_string(fallback));
         value = fallback;
     };
     byteSwitch("children_tagged", children_tagged, defaults.children_tagged, 1);
@@ -124,10 +133,15 @@ void AdsSettingsData::CheckRanges(const std::string& source) {
         refuse("ratingFilter", "holds " + std::to_string(static_cast<int>(ratingFilter)) + ", not a rating", "None");
         ratingFilter = defaults.ratingFilter;
     }
-    if (!IsMember(loadingMode)) {
-        refuse("loadingMode", "holds " + std::to_string(static_cast<int>(loadingMode)) + ", not a loading mode",
-               "Optimal");
-        loadingMode = defaults.loadingMode;
+    if (!IsMember(loadingMode) && !(keepUnset && static_cast<int>(loadingMode) == kUnsetLoadingMode)) {
+        const std::string what = "holds " + std::to_string(static_cast<int>(loadingMode)) + ", not a loading mode";
+        if (keepUnset) {
+            refuseToLocal("loadingMode", what);
+            loadingMode = static_cast<LoadingManagerMode>(kUnsetLoadingMode);
+        } else {
+            refuse("loadingMode", what, "Optimal");
+            loadingMode = defaults.loadingMode;
+        }
     }
     if (!IsMember(banner_size)) {
         refuse("banner_size", "holds " + std::to_string(static_cast<int>(banner_size)) + ", not a banner size",
@@ -136,17 +150,26 @@ void AdsSettingsData::CheckRanges(const std::string& source) {
     }
     if (!std::isfinite(interstitial_delay) || interstitial_delay < static_cast<float>(kUnsetNumber) ||
         interstitial_delay > kMaxInterstitialDelay) {
-        refuse("interstitial_delay",
-               "holds " + Number(interstitial_delay) + " s, outside -1..." + Number(kMaxInterstitialDelay) + " s",
-               Number(defaults.interstitial_delay) + " s");
-        interstitial_delay = defaults.interstitial_delay;
+        const std::string what =
+            "holds " + Number(interstitial_delay) + " s, outside -1..." + Number(kMaxInterstitialDelay) + " s";
+        if (keepUnset) {
+            refuseToLocal("interstitial_delay", what);
+            interstitial_delay = static_cast<float>(kUnsetNumber);
+        } else {
+            refuse("interstitial_delay", what, Number(defaults.interstitial_delay) + " s");
+            interstitial_delay = defaults.interstitial_delay;
+        }
     }
     if (banner_refresh < kUnsetNumber || banner_refresh > kMaxBannerRefresh) {
-        refuse(
-            "banner_refresh",
-            "holds " + std::to_string(banner_refresh) + " s, outside -1.." + std::to_string(kMaxBannerRefresh) + " s",
-            std::to_string(defaults.banner_refresh) + " s");
-        banner_refresh = defaults.banner_refresh;
+        const std::string what =
+            "holds " + std::to_string(banner_refresh) + " s, outside -1.." + std::to_string(kMaxBannerRefresh) + " s";
+        if (keepUnset) {
+            refuseToLocal("banner_refresh", what);
+            banner_refresh = kUnsetNumber;
+        } else {
+            refuse("banner_refresh", what, std::to_string(defaults.banner_refresh) + " s");
+            banner_refresh = defaults.banner_refresh;
+        }
     }
     for (std::size_t i = 0; i < providers.size(); ++i) {
         auto& row = providers[i];

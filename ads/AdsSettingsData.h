@@ -96,7 +96,37 @@ public:
     /// outside their members, an interval that is not finite or outside -1 and 0..86400 s, a banner
     /// refresh outside -1..32767 s, a row's loading mode outside its members, and a waterfall that
     /// names a row that does not exist.
-    void CheckRanges(const std::string& source);
+    ///
+    /// With `keepUnset` (a downloaded record) the unset markers are in range, and a refused value of a
+    /// field the local record fills becomes its unset marker, so the local value serves.
+    void CheckRanges(const std::string& source, bool keepUnset = false);
+
+    // ---- downloaded records ----------------------------------------------------------------------
+
+    /// The ads settings server's address for `platform`: base address + "/Scr/ovra.php?platform=" +
+    /// digit ("1" iPhone, "0" Android, "9" elsewhere, logged as an error) + "&bundle=" + escaped store
+    /// identifier + "&hash=" + MD5 of identifier + digit + salt + "&lang=" + the system language's
+    /// name, then "&country=" + `location` when it is not empty. The base address and the salt come
+    /// from the project settings.
+    /// @throws std::out_of_range ("Alias") when the app has no store identifier on `platform`.
+    static std::string BuildRemoteUrl(const std::string& location, engine::RuntimePlatform platform);
+    /// Reads a downloaded answer over this record (keys it leaves out keep their values) and checks
+    /// its ranges. When this record holds rows and the text names "providers", only the text's rows
+    /// count. True when the record then holds a waterfall table (the text's "providers" array, or
+    /// rows it held already); empty, unreadable or non-object text gives false (logged).
+    bool Overwrite(const std::string& jsonData);
+    /// Merges the current local record `data` into this downloaded one: empty row arguments from the
+    /// local row of the same network and label, no waterfall of a type the local record has none of,
+    /// the endless row where the maker's network ends a waterfall, then `OverwriteAdditional`. With
+    /// no rows here and `overwriteOrderIfEmpty`, the local rows and waterfalls are taken.
+    void Overwrite(const AdsSettingsData& data, bool overwriteOrderIfEmpty);
+    /// Fills the application identifiers that are empty here and the unset values from `data`; the
+    /// debug mode always comes from `data`. The child-directed switches may be tightened by this
+    /// record but never loosened: a looser value is refused (one logged line) and `data`'s is kept.
+    void OverwriteAdditional(const AdsSettingsData& data);
+    /// Ends every waterfall that uses the maker's network "NuvikTarget" with its endless row,
+    /// unless the rows hold one already.
+    void AddTargetAdToEnd();
 
     void Fields(engine::JsonMapper& m);
 };

@@ -1,10 +1,14 @@
 #include "ads/AdsTypes.h"
 
 #include "engine/core/startup.h"
+#include "engine/core/type_registry.h"
 
 #include "ads/AdsManager.h"
+#include "ads/BannerLifecycle.h"
 #include "ads/InterstitialAdsOffer.h"
 #include "ads/mediation/MediationManager.h"
+#include "ads/native/OvraBridge.h"
+#include "ads/native/OvraStandIn.h"
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 
@@ -19,6 +23,10 @@ void RegisterAdsTypes() {
     AdsLayerHooks::smallBannerLifecycle = []() -> IBannerSettingsOverride* {
         return AdsManager::small_banner_lifecycle.get();
     };
+    engine::TypeRegistry::Instance().RegisterOnce(&RegisterBannerTypes);
+    Android::RegisterOvraBridge();
+    // No device build here: the SDK's classes are played by stand-ins.
+    Android::RegisterOvraStandIns();
 }
 
 }  // namespace Nuvik::ADS

@@ -11,8 +11,8 @@ namespace Nuvik::ADS {
 class ISmallBannerLifecycle : public IBannerSettingsOverride {
 public:
     /// Applies a position (`Undefined` keeps the current one) and a size ((0, 0) keeps the current
-    /// one).
-    virtual void Refresh(AdPosition ad_pos, AdSize ad_size) = 0;
+    /// one); true when either changed.
+    virtual bool Refresh(AdPosition ad_pos, AdSize ad_size) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     /// Applies the current scene's banner rule now.

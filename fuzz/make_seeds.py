@@ -95,6 +95,19 @@ put("ads_settings_fuzz", "rows.json", json.dumps({"Banner": [1, 0], "Interstitia
     "children_tagged": 5, "ask_consent": 2, "ratingFilter": "MA", "interstitial_delay": "NaN",
     "banner_refresh": -7, "loadingMode": 255, "banner_size": "Adaptive"}))
 
+# Remote ads settings answers: a full answer as the server sends it, one that only tightens the
+# child-directed switches, one without rows, and a truncated one.
+put("ads_remote_answer_fuzz", "answer.json", json.dumps({"Banner": [0, 2], "Interstitial": [1, 2], "Rewarded": [1],
+    "providers": [{"net": "AdMob", "label": "A", "settings": "", "lvl": 1, "load_mode": 1},
+                  {"net": "AppLovin", "label": "B", "settings": "key", "blacklist_os": "<21"},
+                  {"net": "NuvikTarget", "label": "Top", "settings": ""}],
+    "admob_app_id": "", "ironsource_app_id": "iron", "interstitial_delay": 45.5, "banner_refresh": 20,
+    "loadingMode": 3, "banner_size": 2}))
+put("ads_remote_answer_fuzz", "tighten.json", json.dumps({"providers": [], "children_tagged": 1, "for_families": 1,
+    "ask_consent": 2, "debugMode": True}))
+put("ads_remote_answer_fuzz", "no_rows.json", json.dumps({"children_tagged": 0, "interstitial_delay": 1e9}))
+put("ads_remote_answer_fuzz", "truncated.json", '{"providers": [{"net": "AdMob", "lab')
+
 # Sprite side files: every setting, and near misses.
 put("sprite_side_fuzz", "full.json", json.dumps({"pivot": [0.5, 0], "pixelsPerUnit": 64, "rect": [0, 0, 4, 2],
     "border": [1, 1, 1, 1], "filterMode": "Point", "wrapMode": "Repeat"}))

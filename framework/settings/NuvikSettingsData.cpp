@@ -52,8 +52,9 @@ void NuvikSettingsData::Fields(engine::JsonMapper& m) {
         "popul_notify_style", popul_notify_style)("popul_notify_background_res", popul_notify_background_res)(
         "experimental_logic", experimental_logic)("portrait_orientation_only", portrait_orientation_only)(
         "static_awake_initialization", static_awake_initialization)("resized_capture_hotkey", resized_capture_hotkey)(
-        "locking_capture_aspects", locking_capture_aspects)("encryption_key", encryption_key)("store_page_host",
-                                                                                              store_page_host);
+        "locking_capture_aspects", locking_capture_aspects)("encryption_key", encryption_key)(
+        "store_page_host", store_page_host)("ads_settings_host", ads_settings_host)("ads_settings_salt",
+                                                                                    ads_settings_salt);
 }
 
 namespace {

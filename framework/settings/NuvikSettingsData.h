@@ -64,6 +64,12 @@ public:
     /// The web host of the public app store whose app page the version check reads (scheme and host,
     /// no trailing slash).
     std::string store_page_host = "https://play.google.com";
+    /// The maker's ads-settings server (https scheme and host, no trailing slash); empty: the remote
+    /// ads settings are not requested.
+    std::string ads_settings_host;
+    /// The text that signs the ads-settings request (13 ASCII letters shared with the server); empty:
+    /// the request is not sent. Never logged.
+    std::string ads_settings_salt;
 
     /// `ios_analytics_id` on iOS, `android_analytics_id` on Android, "" elsewhere.
     std::string analytics_id() const;

@@ -182,8 +182,9 @@ public:
     Nuvik::ADS::AdSize next{0, 0};
     bool visible = false;
     void OverrideSettings(std::optional<bool>, Nuvik::ADS::AdPosition, Nuvik::ADS::AdSize) override {}
-    void Refresh(Nuvik::ADS::AdPosition pos, Nuvik::ADS::AdSize size) override {
+    bool Refresh(Nuvik::ADS::AdPosition pos, Nuvik::ADS::AdSize size) override {
         calls.push_back("Refresh " + engine::EnumNames<Nuvik::ADS::AdPosition>::ToString(pos) + " " + size.ToString());
+        return false;
     }
     void Show() override { calls.push_back("Show"); }
     void Hide() override { calls.push_back("Hide"); }
