@@ -14,7 +14,7 @@ namespace {
 class ShownLifecycle : public Nuvik::ADS::ISmallBannerLifecycle {
 public:
     void OverrideSettings(std::optional<bool>, AdPosition, AdSize) override {}
-    void Refresh(AdPosition, AdSize) override {}
+    bool Refresh(AdPosition, AdSize) override { return true; }
     void Show() override {}
     void Hide() override {}
     void RefreshForCurrentScene() override {}
