@@ -130,6 +130,10 @@ private:
 ///   World::Step), for started, enabled, active, not pending-destroy components, in creation order.
 /// - `OnDestroy`: once, at destruction, after `OnDisable`, children before parents; only for
 ///   components that had their `Awake`.
+/// A type may give itself an execution order (`executionOrder()`, 0 for ordinary components): among
+/// the components of one scene or template file, types of a lower order get their `Awake` (with
+/// `OnEnable`) first, and every `Start` and per-frame pass runs lower orders first; equal orders keep
+/// the order described above.
 /// Every call is guarded: an exception is logged (with the object path and component type) and the
 /// frame goes on with the next call.
 class Component : public Object {
@@ -162,6 +166,10 @@ public:
 
     /// Hierarchy path and type, for messages: "Canvas/Panel (Image)".
     std::string DebugName() const;
+
+    /// The type's place among the lifecycle calls (lower first; see the class comment). Read once,
+    /// when the component is added; a type overrides it with a constant.
+    virtual int executionOrder() const { return 0; }
 
 protected:
     /// Picks up the game object being given this component by AddComponent (so field initialisers may
@@ -205,6 +213,7 @@ private:
     GameObject* gameObject_ = nullptr;
     LifeState life_ = LifeState::Created;
     bool enabledState_ = false;  // OnEnable ran and OnDisable did not since
+    int order_ = 0;              // executionOrder(), read when added
 };
 
 /// A component with an `enabled` flag and routines. This is the base of game scripts and of engine
