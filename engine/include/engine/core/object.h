@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/fwd.h"
@@ -377,11 +378,29 @@ T* GameObject::AddComponent() {
     }
 }
 
+namespace detail {
+/// `c` as a T, or null. Whether a component type converts to T is learnt once per type: a dynamic
+/// cast compares type names, which is slow in a walk over every component of the scenes.
+template <class T>
+T* CastComponent(Component* c) {
+    thread_local std::unordered_map<const std::type_info*, bool> converts;
+    const std::type_info* type = &typeid(*c);
+    auto it = converts.find(type);
+    if (it == converts.end()) it = converts.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    if (!it->second) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -391,7 +410,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -402,7 +421,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     detail::WalkComponents(
         *this, includeInactive,
         [](Component* c, void* ctx) {
-            if (auto* t = dynamic_cast<T*>(c)) {
+            if (auto* t = detail::CastComponent<T>(c)) {
                 *static_cast<T**>(ctx) = t;
                 return false;
             }
@@ -418,7 +437,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     detail::WalkComponents(
         *this, includeInactive,
         [](Component* c, void* ctx) {
-            if (auto* t = dynamic_cast<T*>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
+            if (auto* t = detail::CastComponent<T>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
             return true;
         },
         &out);
@@ -449,7 +468,7 @@ T* Component::GetComponentInParent(bool includeInactive) const {
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
     for (Component* c : AllComponents(includeInactive)) {
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::CastComponent<T>(c)) return t;
     }
     return nullptr;
 }
@@ -458,7 +477,7 @@ template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Component* c : AllComponents(includeInactive)) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c)) out.push_back(t);
     }
     return out;
 }
