@@ -215,6 +215,9 @@ int main(int argc, char** argv) {
             engine::Application::SetPlatform(*engine::EnumNames<engine::RuntimePlatform>::Parse(options.platform));
 
         engine::RenderSystem renderSystem(*device);
+        // Whole device pixels: the characters' idle sway of a fraction of a pixel draws the same
+        // frame again, which the window's frame skipper leaves out.
+        renderSystem.pixelSnap = true;
         renderSystem.Attach(world);
         if (window) {
             window->PauseChanged += [](bool paused) { engine::Application::NotifyPause(paused); };

@@ -8,6 +8,7 @@
 #include "framework/net/CheckVersionModule.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenHelpers.h"
+#include "framework/screen/ScreenResizeLayout.h"
 #include "framework/screen/ScreenTypes.h"
 #include "framework/ui/DialogTypes.h"
 #include "framework/ui/LanguagePicker.h"
@@ -26,6 +27,7 @@ void RegisterFrameworkTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.RegisterOnce(&Localization::RegisterLanguagePicker);
     registry.RegisterOnce(&RegisterScreenHelpers);
+    registry.RegisterOnce(&RegisterScreenResizeLayout);
     registry.RegisterOnce(&CheckVersionModule::Register);
 }
 

@@ -175,6 +175,8 @@ void PanelAlign::Start() {
     marker->transform().SetPosition(t.position());
     targetPos = &marker->transform();
     if (engine::Camera* cam = engine::Camera::main()) defaultCameraOrtoSize = cam->orthographicSize;
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
     if (currentPanelState == PanelState::hide) UpdateMove(&t, HiddenDir());
 }
 
@@ -196,6 +198,13 @@ void PanelAlign::LateUpdate() {
     engine::Transform& t = transform();
     if (t.parent() == nullptr) return;
     if (engine::Camera* cam = engine::Camera::main(); cam != nullptr && defaultCameraOrtoSize != 0.0f) {
+        // A new screen shape refits the camera without zooming: the panel keeps its scale.
+        if (engine::Screen::width() != screenWidth_ || engine::Screen::height() != screenHeight_) {
+            screenWidth_ = engine::Screen::width();
+            screenHeight_ = engine::Screen::height();
+            const float kept = t.localScale().x;
+            if (kept != 0.0f) defaultCameraOrtoSize = cam->orthographicSize / kept;
+        }
         const float k = cam->orthographicSize / defaultCameraOrtoSize;
         t.SetLocalScale({k, k, k});
     }

@@ -11,7 +11,8 @@
 /// Game code addresses panels by object name through the static operations; only panels on
 /// objects active in the hierarchy are found. Every frame, after the ordinary per-frame work
 /// (LateUpdate), a panel with a parent scales itself by the main camera's zoom (current
-/// orthographic size / the size when it started) and moves toward its shown or hidden place,
+/// orthographic size / the size when it started; a change of the screen's size is no zoom: the
+/// panel keeps its scale through it) and moves toward its shown or hidden place,
 /// which it computes from the screen size: left, right and top panels as given by their edge,
 /// bottom panels as the mirror of top panels (shown one step above the bottom edge, hidden one
 /// step below it). Sliding out (600 world units a second at most) is twice as fast as sliding in.
@@ -90,4 +91,6 @@ private:
     engine::Ref<engine::Transform> targetPos;
     float defaultCameraOrtoSize = 5.0f;
     bool wasVisible_ = false;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
 };

@@ -219,6 +219,11 @@ float SmartAspectRatio::SizeForAspect(float size, float aspect, float fraction, 
 }
 
 void SmartAspectRatio::Apply(engine::Camera& camera, int width, int height) const {
+    Apply(camera, width, height, defaultAspectX, defaultAspectY, aspects);
+}
+
+void SmartAspectRatio::Apply(engine::Camera& camera, int width, int height, int defaultAspectX, int defaultAspectY,
+                             const std::vector<Aspect>& aspects) {
     if (width <= 0 || height <= 0 || defaultAspectX <= 0 || defaultAspectY <= 0) return;
     const bool landscape = height < width;
     const float c = landscape ? static_cast<float>(defaultAspectX) / static_cast<float>(defaultAspectY)

@@ -80,9 +80,12 @@ protected:
 };
 
 /// Adapts the camera's orthographic size to the device's aspect ratio once, on creation, then
-/// removes itself. Needs a camera on its object.
+/// removes itself. Needs a camera on its object. Its type's execution order is -50: in a scene file
+/// it wakes before ordinary components, so they see the adapted camera.
 class SmartAspectRatio : public engine::Behaviour {
 public:
+    static constexpr int kExecutionOrder = -50;
+
     struct Aspect {
         int x = 16;
         int y = 9;
@@ -95,8 +98,13 @@ public:
 
     /// size × defaultAspect / ((defaultAspect - aspect) × (1 - fraction / 2) + aspect).
     static float SizeForAspect(float size, float aspect, float fraction, float defaultAspect);
-    /// The adaptation for a screen of `width` × `height` (Algorithm of the class comment).
+    /// The adaptation for a screen of `width` × `height` with this component's table.
     void Apply(engine::Camera& camera, int width, int height) const;
+    /// The same with a given default aspect and table (for a layout that is redone later).
+    static void Apply(engine::Camera& camera, int width, int height, int defaultAspectX, int defaultAspectY,
+                      const std::vector<Aspect>& aspects);
+
+    int executionOrder() const override { return kExecutionOrder; }
 
 protected:
     void Awake() override;

@@ -37,7 +37,8 @@ void WalkComponents(const GameObject& root, bool includeInactive, bool (*visit)(
         const GameObject* g = stack.back();
         stack.pop_back();
         if (g->IsPendingDestroy() && g != &root) continue;
-        if (!includeInactive && !g->activeInHierarchy()) continue;
+        // Below the root only the children of active objects are reached: their own flag decides.
+        if (!includeInactive && !(g == &root ? g->activeInHierarchy() : g->activeSelf())) continue;
         for (Component* c : g->GetAllComponents()) {
             if (!visit(c, ctx)) return;
         }

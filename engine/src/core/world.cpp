@@ -230,6 +230,16 @@ bool World::Invoke(Component& c, const char* what, void (Component::*fn)()) {
 
 void World::ComponentAdded(Component& c) {
     components_.push_back(c.id_);
+    c.order_ = c.executionOrder();
+    if (c.order_ != 0) {
+        // After every component of the same or a lower order.
+        const auto at = std::upper_bound(orderedComponents_.begin(), orderedComponents_.end(), c.order_,
+                                         [this](int order, ObjectId id) {
+                                             const auto* other = static_cast<const Component*>(Resolve(id));
+                                             return other != nullptr && order < other->order_;
+                                         });
+        orderedComponents_.insert(at, c.id_);
+    }
     startQueue_.push_back(c.id_);
     GameObject& go = *c.gameObject_;
     if (go.constructing_) return;
@@ -278,6 +288,7 @@ void World::AwakeAndEnable(GameObject& go) {
         auto* c = static_cast<Component*>(Resolve(cid));
         if (c == nullptr || c->isDestroyed()) continue;
         if (c->life_ == Component::LifeState::Created) {
+            if (c->order_ > 0 && holdLateAwake_ != nullptr && holdLateAwake_->count(&go) != 0) continue;
             c->life_ = Component::LifeState::Awake;
             Invoke(*c, "Awake", &Component::Awake);
             c = static_cast<Component*>(Resolve(cid));
@@ -324,11 +335,49 @@ void World::DeactivateSubtree(GameObject& go) {
 }
 
 void World::RunPass(void (Component::*fn)(), const char* what) {
+    const bool ordered = !orderedComponents_.empty();
+    if (ordered) RunOrderedPass(fn, what, true);
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto* c = static_cast<Component*>(Resolve(components_[i]));
-        if (c == nullptr || !c->isStarted() || !c->enabledState_ || c->pendingDestroy_) continue;
+        if (c == nullptr || !c->isStarted() || !c->enabledState_ || c->pendingDestroy_ || c->order_ != 0) continue;
         Invoke(*c, what, fn);
+    }
+    if (ordered) RunOrderedPass(fn, what, false);
+}
+
+void World::RunOrderedPass(void (Component::*fn)(), const char* what, bool negative) {
+    // A copy: components added during the pass join from the next pass.
+    const std::vector<ObjectId> list = orderedComponents_;
+    for (const ObjectId id : list) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (c == nullptr || (c->order_ < 0) != negative) continue;
+        if (!c->isStarted() || !c->enabledState_ || c->pendingDestroy_) continue;
+        Invoke(*c, what, fn);
+    }
+}
+
+void World::AwakeOrdered(const std::vector<ObjectId>& made, bool negative) {
+    std::vector<ObjectId> list;
+    for (const ObjectId id : made) {
+        auto* g = dynamic_cast<GameObject*>(Resolve(id));
+        if (g == nullptr) continue;
+        for (const ObjectId cid : ComponentIds(*g)) {
+            const auto* c = static_cast<const Component*>(Resolve(cid));
+            if (c != nullptr && c->order_ != 0 && (c->order_ < 0) == negative) list.push_back(cid);
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [this](ObjectId a, ObjectId b) {
+        return static_cast<const Component*>(Resolve(a))->order_ < static_cast<const Component*>(Resolve(b))->order_;
+    });
+    for (const ObjectId cid : list) {
+        auto* c = static_cast<Component*>(Resolve(cid));
+        if (c == nullptr || c->life_ != Component::LifeState::Created) continue;
+        GameObject& go = *c->gameObject_;
+        if (go.tornDown_ || !go.activeInHierarchy() || IsBlocked(go.transform())) continue;
+        c->life_ = Component::LifeState::Awake;
+        Invoke(*c, "Awake", &Component::Awake);
+        if (auto* alive = static_cast<Component*>(Resolve(cid))) Refresh(*alive, false);
     }
 }
 
@@ -336,6 +385,13 @@ void World::RunStartPass() {
     if (startQueue_.empty()) return;
     std::vector<ObjectId> queue;
     queue.swap(startQueue_);
+    if (!orderedComponents_.empty()) {
+        std::stable_sort(queue.begin(), queue.end(), [this](ObjectId a, ObjectId b) {
+            const auto* ca = static_cast<const Component*>(Resolve(a));
+            const auto* cb = static_cast<const Component*>(Resolve(b));
+            return (ca != nullptr ? ca->order_ : 0) < (cb != nullptr ? cb->order_ : 0);
+        });
+    }
     std::vector<ObjectId> waiting;
     for (const ObjectId id : queue) {
         auto* c = static_cast<Component*>(Resolve(id));
@@ -357,6 +413,7 @@ void World::RunStartPass() {
 void World::CompactComponentList() {
     staleComponents_ = false;
     std::erase_if(components_, [this](ObjectId id) { return Resolve(id) == nullptr; });
+    std::erase_if(orderedComponents_, [this](ObjectId id) { return Resolve(id) == nullptr; });
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -557,6 +614,7 @@ void World::DestroyEverything() {
     last.ForEachUsed([](std::uint32_t, Slot& s) { s.owned.reset(); });
     destroyQueue_.clear();
     components_.clear();
+    orderedComponents_.clear();
     startQueue_.clear();
 }
 
@@ -584,7 +642,11 @@ void World::CompleteConstruction() {
             madeSet.insert(g);
         }
     }
-    // Creation calls for each new subtree, in creation order (parents are made before children).
+    // Creation calls for each new subtree, in creation order (parents are made before children);
+    // types of a negative execution order before the walk, of a positive one after it.
+    AwakeOrdered(made, true);
+    const auto* held = holdLateAwake_;
+    holdLateAwake_ = &madeSet;
     for (const ObjectId id : made) {
         auto* g = dynamic_cast<GameObject*>(Resolve(id));
         if (g == nullptr) continue;
@@ -592,6 +654,8 @@ void World::CompleteConstruction() {
         if (p != nullptr && madeSet.count(&p->gameObject()) != 0) continue;
         ActivateSubtree(*g, false);
     }
+    holdLateAwake_ = held;
+    AwakeOrdered(made, false);
 }
 
 // ------------------------------------------------------------------------------------------------

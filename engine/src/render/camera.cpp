@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/application.h"
+#include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -33,7 +34,36 @@ OrthographicView Camera::View() const {
     return v;
 }
 
+namespace {
+// The cameras switched on (OnEnable ran, OnDisable did not since), in the order they came on. Handles
+// of an ended world read empty.
+std::vector<Ref<Camera>>& SwitchedOn() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() {
+    auto& on = SwitchedOn();
+    std::erase_if(on, [](const Ref<Camera>& r) { return r.get() == nullptr; });
+    on.emplace_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase_if(SwitchedOn(), [this](const Ref<Camera>& r) { return r.get() == nullptr || r.get() == this; });
+}
+
 Camera* Camera::main() {
+    Camera* only = nullptr;
+    int tagged = 0;
+    for (const Ref<Camera>& r : SwitchedOn()) {
+        Camera* c = r.get();
+        if (c == nullptr || !c->enabled() || c->IsPendingDestroy() || !c->CompareTag("MainCamera")) continue;
+        only = c;
+        ++tagged;
+    }
+    if (tagged == 1) return only;
+    // None switched on yet (a file still waking) or several: the first in hierarchy order.
     for (Camera* c : Object::FindObjectsOfType<Camera>()) {
         if (c->enabled() && !c->IsPendingDestroy() && c->CompareTag("MainCamera")) return c;
     }

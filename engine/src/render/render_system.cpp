@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/application.h"
 #include "engine/core/type_registry.h"
@@ -101,6 +102,11 @@ void RenderSystem::BuildList(const Camera* camera, const OrthographicView& view,
         }
     }
     list.Sort();
+    if (pixelSnap) {
+        for (DrawItem& item : list.items) {
+            for (Vector2& corner : item.quad) corner = {std::nearbyint(corner.x), std::nearbyint(corner.y)};
+        }
+    }
 }
 
 DrawList RenderSystem::BuildCameraList(const Camera& camera) {

@@ -131,6 +131,10 @@ void DrawSpan(const Span& s, const Source* src, int sx0, int sx1, int sy0, int s
     std::uint32_t* d = s.dst;
     std::uint32_t buf[kChunk];
     if (src == nullptr) {
+        if ((solid >> 24) == 255) {
+            std::fill(d, d + s.count, solid);  // opaque: no blending to do
+            return;
+        }
         std::fill(buf, buf + kChunk, solid);
         for (int i = 0; i < s.count; i += kChunk) BlendRow(d + i, buf, std::min(kChunk, s.count - i), false, 0, 0);
         return;
@@ -155,8 +159,15 @@ void DrawSpan(const Span& s, const Source* src, int sx0, int sx1, int sy0, int s
         }
         for (int i = 0; i < s.count; i += kChunk) {
             const int n = std::min(kChunk, s.count - i);
-            for (int k = 0; k < n; ++k, tx += s.dtx)
-                buf[k] = line[std::clamp(static_cast<int>(tx >> 16), sx0, sx1 - 1)];
+            const std::int64_t last = tx + s.dtx * (n - 1);
+            if (std::min(tx, last) >= (static_cast<std::int64_t>(sx0) << 16) &&
+                std::max(tx, last) < (static_cast<std::int64_t>(sx1) << 16)) {
+                // The whole chunk reads inside the source rectangle: no clamping.
+                for (int k = 0; k < n; ++k, tx += s.dtx) buf[k] = line[tx >> 16];
+            } else {
+                for (int k = 0; k < n; ++k, tx += s.dtx)
+                    buf[k] = line[std::clamp(static_cast<int>(tx >> 16), sx0, sx1 - 1)];
+            }
             BlendRow(d + i, buf, n, tinted, trb, tga);
         }
         return;
@@ -173,6 +184,14 @@ void DrawSpan(const Span& s, const Source* src, int sx0, int sx1, int sy0, int s
 }
 
 }  // namespace
+
+Color32 Tinted(Color32 texel, Color32 tint) {
+    const std::uint32_t trb = static_cast<std::uint32_t>(tint.r) | (static_cast<std::uint32_t>(tint.b) << 16);
+    const std::uint32_t tga = static_cast<std::uint32_t>(tint.g) | (static_cast<std::uint32_t>(tint.a) << 16);
+    const std::uint32_t v = Modulate(Pack(texel), trb, tga);
+    return {static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
+            static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>(v >> 24)};
+}
 
 void Fill(const Target& target, const RectInt& area, Color32 color) {
     const RectInt r = IntersectRect(area, {0, 0, target.width, target.height});

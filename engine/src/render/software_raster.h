@@ -35,4 +35,7 @@ void Fill(const Target& target, const RectInt& area, Color32 color);
 /// (255 - a) / 255. A null source draws the colour alone.
 void Draw(const Target& target, const DrawItem& item, const Source* source, const RectInt& clip);
 
+/// The colour Draw gives a texel of `texel` under the item colour `tint` (before blending).
+Color32 Tinted(Color32 texel, Color32 tint);
+
 }  // namespace engine::raster

@@ -13,6 +13,10 @@ namespace engine {
 struct SoftwareRenderDevice::Impl {
     struct TextureData {
         std::vector<Color32> pixels;  // rows bottom-up
+        // Every pixel is `uniformColour` (a texture filled with one colour, such as a blank page):
+        // drawn as a solid quad, which needs no texel reads.
+        bool uniform = true;
+        Color32 uniformColour{};
     };
 
     explicit Impl(std::string deviceName) : name(std::move(deviceName)), slots(name) {}
@@ -45,6 +49,14 @@ struct SoftwareRenderDevice::Impl {
         }
         auto* slot = slots.Find(item.texture, "Execute", true);
         if (slot == nullptr) return;
+        if (slot->payload.uniform) {
+            // The same pixels as sampling the texture: every texel under the quad has this colour.
+            engine::DrawItem solid = item;
+            solid.texture = {};
+            solid.color = raster::Tinted(slot->payload.uniformColour, item.color);
+            raster::Draw(target, solid, nullptr, clip);
+            return;
+        }
         raster::Source source{slot->payload.pixels.data(), slot->desc.width, slot->desc.height};
         raster::Draw(target, item, &source, clip);
     }
@@ -105,9 +117,20 @@ void SoftwareRenderDevice::UpdateTexture(TextureHandle texture, const RectInt& a
                                          int stride) {
     auto* slot = impl_->slots.Find(texture, "UpdateTexture");
     if (slot == nullptr || !render_detail::CheckUpload(impl_->name, slot->desc, area, pixels, stride)) return;
+    auto& data = slot->payload;
+    const bool whole = area.x == 0 && area.y == 0 && area.width == slot->desc.width && area.height == slot->desc.height;
+    if (whole && area.width > 0 && area.height > 0) {
+        data.uniform = true;
+        data.uniformColour = pixels[0];
+    }
     for (int row = 0; row < area.height; ++row) {
-        std::memcpy(slot->payload.pixels.data() + static_cast<std::size_t>(area.y + row) * slot->desc.width + area.x,
-                    pixels.data() + static_cast<std::size_t>(row) * stride, sizeof(Color32) * area.width);
+        const Color32* from = pixels.data() + static_cast<std::size_t>(row) * stride;
+        if (data.uniform) {
+            const Color32 u = data.uniformColour;
+            data.uniform = std::all_of(from, from + area.width, [u](Color32 c) { return c == u; });
+        }
+        std::memcpy(data.pixels.data() + static_cast<std::size_t>(area.y + row) * slot->desc.width + area.x, from,
+                    sizeof(Color32) * area.width);
     }
 }
 

@@ -219,6 +219,42 @@ TEST_F(Lifecycle, AThrowingAwakeIsLoggedAndTheSiblingsStillRun) {
     }
 }
 
+// Recorders of a lower and a higher execution order than ordinary components.
+class EarlyRecorder : public Recorder {
+public:
+    int executionOrder() const override { return -50; }
+};
+class LateRecorder : public Recorder {
+public:
+    int executionOrder() const override { return 10; }
+};
+
+TEST_F(Lifecycle, ExecutionOrderPutsLowerOrdersFirstInAFileAndInEveryPass) {
+    TypeRegistry::Instance().Register<EarlyRecorder>("EarlyRecorder");
+    TypeRegistry::Instance().Register<LateRecorder>("LateRecorder");
+    // The early one is last in the file and the late one first; a child's early component still
+    // wakes before its parent's ordinary one.
+    auto tpl = Template::FromJson(nlohmann::json::parse(R"({"name": "Root", "children": [
+        {"name": "L", "components": [{"type": "LateRecorder"}]},
+        {"name": "A", "components": [{"type": "Recorder"}],
+         "children": [{"name": "E", "components": [{"type": "EarlyRecorder"}]}]},
+        {"name": "B", "components": [{"type": "Recorder"}]}]})"),
+                                  "inline");
+    ASSERT_TRUE(tpl);
+    RecorderLog::Recorded() = {"awake", "start", "update", "late"};
+    Object::Instantiate(*tpl);
+    EXPECT_EQ(RecorderLog::Entries(), (Lines{"E.awake", "A.awake", "B.awake", "L.awake"}));
+    RecorderLog::Entries().clear();
+    // Made in code, in an order the passes do not follow.
+    GameObject::Create("C")->AddComponent<LateRecorder>();
+    GameObject::Create("D")->AddComponent<EarlyRecorder>();
+    RecorderLog::Entries().clear();
+    StepFrames(1);
+    EXPECT_EQ(RecorderLog::Entries(), (Lines{"E.start", "D.start", "A.start", "B.start", "L.start", "C.start",        //
+                                             "E.update", "D.update", "A.update", "B.update", "L.update", "C.update",  //
+                                             "E.late", "D.late", "A.late", "B.late", "L.late", "C.late"}));
+}
+
 TEST_F(Lifecycle, AThrowingUpdateIsLoggedEveryFrameAndOthersStillUpdate) {
     RecorderLog::Recorded() = {"update"};
     Make("A");

@@ -122,6 +122,31 @@ TEST(SdlSurfaceDevice, TintsBlendsClipsAndSamplesTheSourceRectangle) {
     EXPECT_EQ(At(img, 15, 13), Color32(0, 0, 0, 255));
 }
 
+// A texture of one colour is drawn without reading its texels; a partial upload that breaks the
+// colour, and a whole upload that restores it, are both seen at once.
+TEST(SdlSurfaceDevice, AOneColourTextureDrawsAsItsTexelsAfterEveryKindOfUpload) {
+    auto device = Surface(8, 4);
+    ASSERT_TRUE(device);
+    TextureHandle t = SolidTexture(*device, 4, 2, {200, 100, 50, 255});
+    auto draw = [&] {
+        DrawList list;
+        list.clear = true;
+        list.clearColor = Color::black();
+        list.Add(DrawItem::Quad(t, Rect(0, 0, 4, 2), Rect(0, 0, 8, 4), {255, 128, 255, 255}));  // scaled, tinted
+        device->Execute(list);
+        return device->ReadPixels({0, 0, 8, 4});
+    };
+    const Color32 tinted{200, 50, 50, 255};
+    EXPECT_EQ(At(draw(), 5, 3), tinted);
+    const std::vector<Color32> one = {{0, 0, 255, 255}};
+    device->UpdateTexture(t, {3, 1, 1, 1}, one, 1);  // the top-right texel
+    Bitmap img = draw();
+    EXPECT_EQ(At(img, 7, 3), Color32(0, 0, 255, 255));
+    EXPECT_EQ(At(img, 5, 3), tinted);
+    device->UpdateTexture(t, {0, 0, 4, 2}, std::vector<Color32>(8, Color32(10, 20, 30, 0)), 4);  // clear
+    EXPECT_EQ(At(draw(), 7, 3), Color32(0, 0, 0, 255)) << "a transparent texture leaves the clear";
+}
+
 TEST(SdlSurfaceDevice, FlippedAndRotatedQuadsMapTheSourceCorners) {
     auto device = Surface(32, 32);
     ASSERT_TRUE(device);

@@ -301,3 +301,37 @@ TEST(RenderSystem, BuildsCameraListsForTheRecordingBackEnd) {
     tw.StepFrames(2);
     EXPECT_EQ(device.liveTextureCount(), 0);
 }
+
+// With whole pixels, a sprite swaying by fractions of a pixel gives the same list until it crosses
+// a pixel; without, every step differs (so a frame skipper could never leave one out).
+TEST(RenderSystem, WholePixelsTurnSubPixelMotionIntoRepeatedFrames) {
+    TestWorld tw;
+    RegisterRenderTypes();
+    RecordingRenderDevice device(100, 100);
+    RenderSystem system(device);
+    system.Attach(tw.world());
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->SetTag("MainCamera");
+    camGo->transform().SetPosition({0, 0, -10});
+    camGo->AddComponent<Camera>()->orthographicSize = 5;  // 10 pixels a unit
+    GameObject* s = GameObject::Create("S");
+    auto tex = std::make_shared<Texture2D>(20, 20);
+    s->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(tex, Rect(0, 0, 20, 20), Vector2(0.5f, 0.5f), 10);
+    auto frameAt = [&](float x) {
+        s->transform().SetPosition({x, 0, 0});
+        tw.StepFrames(1);
+        return device.lastFrame()[0].items.at(0).quad;
+    };
+    for (const bool snap : {false, true}) {
+        system.pixelSnap = snap;
+        const auto a = frameAt(0.0f);
+        const auto b = frameAt(0.02f);  // a fifth of a pixel
+        const auto c = frameAt(0.04f);
+        const auto d = frameAt(0.08f);  // past half a pixel: the next whole pixel
+        EXPECT_EQ(a == b && b == c, snap) << "snap " << snap;
+        EXPECT_NE(c, d);
+        if (snap) {
+            EXPECT_EQ(d[0], (Vector2{41, 40}));
+        }
+    }
+}

@@ -10,10 +10,12 @@
 #include "engine/core/transform.h"
 #include "engine/io/player_prefs.h"
 #include "engine/render/camera.h"
+#include "engine/scenes/template.h"
 #include "engine/testing/render_testing.h"
 #include "engine/ui/text.h"
 
 #include "../core/framework_world_test.h"
+#include "framework/FrameworkTypes.h"
 #include "framework/screen/ScreenHelpers.h"
 #include "framework/ui/KeyListener.h"
 #include "framework/ui/PointerClick.h"
@@ -262,6 +264,41 @@ TEST_F(ScreenHelpersTest, ATakerLetGoLeavesNoHotkeyHandlerBehind) {
     engine::PressKey(tw(), engine::KeyCode::F11);
     StepFrames(2);
     EXPECT_EQ(tw().CountLogs(engine::LogType::Log, "Screen shot taken"), 0);
+}
+
+// A scene whose aligned corner button comes before its camera in the file: the camera's aspect
+// helper wakes first all the same, and a resized screen lays the scene out again.
+TEST_F(ScreenHelpersTest, TheAspectHelperWakesFirstInAFileAndAResizeLaysTheSceneOutAgain) {
+    Nuvik::RegisterFrameworkTypes();
+    const auto tpl = engine::Template::FromJson(nlohmann::json::parse(R"({"name": "Scene", "children": [
+        {"name": "Corner", "components": [{"type": "Nuvik.Alignment",
+            "fields": {"hAlign": "right", "vAlign": "top", "xOffset": -1, "yOffset": -1}}]},
+        {"name": "Main Camera", "components": [{"type": "Camera", "fields": {"orthographicSize": 5}},
+            {"type": "Nuvik.SmartAspectRatio"}, {"type": "Nuvik.ScreenResizeLayout"}]}]})"),
+                                                "inline");
+    ASSERT_TRUE(tpl);
+    struct Shape {
+        int width, height;
+        float size, right, top;
+    };
+    // Right and top edges of the adapted view (size × aspect, size).
+    const Shape shapes[] = {
+        {1024, 768, 5.716f, 7.621f, 5.716f},
+        {2340, 1080, 4.507f, 9.765f, 4.507f},
+        {1280, 720, 5.0f, 8.889f, 5.0f},
+    };
+    engine::Screen::SetSize(shapes[0].width, shapes[0].height);
+    engine::GameObject* root = engine::Object::Instantiate(*tpl);
+    ASSERT_NE(root, nullptr);
+    const engine::Transform* corner = root->transform().Find("Corner");
+    const auto* cam = root->transform().Find("Main Camera")->gameObject().GetComponent<engine::Camera>();
+    for (const Shape& s : shapes) {
+        engine::Screen::SetSize(s.width, s.height);
+        StepFrames(1);
+        EXPECT_NEAR(cam->orthographicSize, s.size, 2e-3) << s.width << "x" << s.height;
+        EXPECT_NEAR(corner->position().x, s.right - 1, 2e-3) << s.width << "x" << s.height;
+        EXPECT_NEAR(corner->position().y, s.top - 1, 2e-3) << s.width << "x" << s.height;
+    }
 }
 
 }  // namespace

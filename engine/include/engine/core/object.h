@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/fwd.h"
@@ -130,6 +131,10 @@ private:
 ///   World::Step), for started, enabled, active, not pending-destroy components, in creation order.
 /// - `OnDestroy`: once, at destruction, after `OnDisable`, children before parents; only for
 ///   components that had their `Awake`.
+/// A type may give itself an execution order (`executionOrder()`, 0 for ordinary components): among
+/// the components of one scene or template file, types of a lower order get their `Awake` (with
+/// `OnEnable`) first, and every `Start` and per-frame pass runs lower orders first; equal orders keep
+/// the order described above.
 /// Every call is guarded: an exception is logged (with the object path and component type) and the
 /// frame goes on with the next call.
 class Component : public Object {
@@ -162,6 +167,10 @@ public:
 
     /// Hierarchy path and type, for messages: "Canvas/Panel (Image)".
     std::string DebugName() const;
+
+    /// The type's place among the lifecycle calls (lower first; see the class comment). Read once,
+    /// when the component is added; a type overrides it with a constant.
+    virtual int executionOrder() const { return 0; }
 
 protected:
     /// Picks up the game object being given this component by AddComponent (so field initialisers may
@@ -205,6 +214,7 @@ private:
     GameObject* gameObject_ = nullptr;
     LifeState life_ = LifeState::Created;
     bool enabledState_ = false;  // OnEnable ran and OnDisable did not since
+    int order_ = 0;              // executionOrder(), read when added
 };
 
 /// A component with an `enabled` flag and routines. This is the base of game scripts and of engine
@@ -368,11 +378,29 @@ T* GameObject::AddComponent() {
     }
 }
 
+namespace detail {
+/// `c` as a T, or null. Whether a component type converts to T is learnt once per type: a dynamic
+/// cast compares type names, which is slow in a walk over every component of the scenes.
+template <class T>
+T* CastComponent(Component* c) {
+    thread_local std::unordered_map<const std::type_info*, bool> converts;
+    const std::type_info* type = &typeid(*c);
+    auto it = converts.find(type);
+    if (it == converts.end()) it = converts.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    if (!it->second) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -382,7 +410,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -393,7 +421,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     detail::WalkComponents(
         *this, includeInactive,
         [](Component* c, void* ctx) {
-            if (auto* t = dynamic_cast<T*>(c)) {
+            if (auto* t = detail::CastComponent<T>(c)) {
                 *static_cast<T**>(ctx) = t;
                 return false;
             }
@@ -409,7 +437,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     detail::WalkComponents(
         *this, includeInactive,
         [](Component* c, void* ctx) {
-            if (auto* t = dynamic_cast<T*>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
+            if (auto* t = detail::CastComponent<T>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
             return true;
         },
         &out);
@@ -440,7 +468,7 @@ T* Component::GetComponentInParent(bool includeInactive) const {
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
     for (Component* c : AllComponents(includeInactive)) {
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::CastComponent<T>(c)) return t;
     }
     return nullptr;
 }
@@ -449,7 +477,7 @@ template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Component* c : AllComponents(includeInactive)) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c)) out.push_back(t);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/containers/slot_table.h"
@@ -231,6 +232,8 @@ private:
     void DestroyGameObjectNow(GameObject& go);
     void Teardown(GameObject& go, std::vector<GameObject*>& order);
     void RunPass(void (Component::*fn)(), const char* what);
+    void RunOrderedPass(void (Component::*fn)(), const char* what, bool negative);
+    void AwakeOrdered(const std::vector<ObjectId>& made, bool negative);
     void RunStartPass();
     void CompactComponentList();
     void RunEndOfFrameWork();
@@ -250,6 +253,11 @@ private:
     SlotTable<Slot> slots_;
 
     std::vector<ObjectId> components_;  // every lifecycle component, in creation order
+    // The components of a non-zero execution order, sorted by order (creation order within one);
+    // the per-frame passes run the negative ones before components_, the positive ones after.
+    std::vector<ObjectId> orderedComponents_;
+    // While a file's creation walk runs: its objects, whose positive orders wait until after it.
+    const std::unordered_set<const GameObject*>* holdLateAwake_ = nullptr;
     std::vector<ObjectId> startQueue_;  // components waiting for Start
     std::vector<DestroyRequest> destroyQueue_;
     std::vector<const Transform*> blocked_;

@@ -67,10 +67,16 @@ public:
     Vector3 ViewportToScreenPoint(Vector3 viewport) const { return View().ViewportToScreenPoint(viewport); }
 
     /// The first enabled camera on an active object tagged "MainCamera" (hierarchy order), or null.
+    /// Cheap: the cameras that are switched on are kept in a list, and the scene is walked only when
+    /// that list does not decide (none or several tagged cameras).
     static Camera* main();
     /// Every enabled camera on an active object, in drawing order.
     static std::vector<Camera*> allCameras();
     static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float aspect_ = 0.0f;  // 0: from the viewport

@@ -61,6 +61,10 @@ public:
     std::uint64_t framesRendered() const { return frames_; }
     /// Whether RenderFrame presents (on by default).
     bool presentEachFrame = true;
+    /// Whether every item's corners are rounded to whole device pixels before a list is executed
+    /// (off by default). Motion of a fraction of a pixel then draws the same frame again, which a
+    /// device that leaves out repeated frames can drop.
+    bool pixelSnap = false;
 
 private:
     void BuildList(const Camera* camera, const OrthographicView& view, DrawList& list);
