@@ -128,15 +128,11 @@ std::shared_ptr<engine::Texture2D> FilledTexture(int width, int height, Color32 
 
 }  // namespace
 
-Painter* Painter::instance = nullptr;
-
 Painter::Painter() = default;
 
-Painter::~Painter() {
-    if (instance == this) instance = nullptr;
-}
+Painter::~Painter() { instance.Release(this); }
 
-void Painter::Awake() { instance = this; }
+void Painter::Awake() { instance.Claim(this); }
 
 void Painter::OnEnable() {
     if (auto* picker = engine::Object::FindObjectOfType<engine::ColorPicker>(true)) {

@@ -16,6 +16,7 @@
 #include "engine/textures/texture2d.h"
 #include "engine/ui/ui.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/BezierCurve.h"
 #include "painting/ImageProperties.h"
 #include "painting/PaintDraws.h"
@@ -122,7 +123,7 @@ public:
     /// Painting enabled; the dispatcher does nothing while false.
     bool paint = true;
     /// The scene's canvas, set on creation (null when none exists).
-    static Painter* instance;
+    static inline Nuvik::SceneInstance<Painter> instance;
     /// The page's image in page mode (one element).
     std::vector<engine::Ref<engine::Image>> sourceImages;
     /// The page's reference colours on the canvas grid (data, not shown).

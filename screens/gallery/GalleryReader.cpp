@@ -18,12 +18,7 @@
 
 namespace fs = std::filesystem;
 
-GalleryReader* GalleryReader::instance = nullptr;
-
 namespace {
-
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("GalleryReader", [] { GalleryReader::instance = nullptr; });
 
 // A folder name from scene data must stay one plain folder inside the data folder.
 bool IsPlainFolderName(const std::string& name) {
@@ -36,9 +31,7 @@ constexpr int kBlankHeight = 752;
 
 }  // namespace
 
-GalleryReader::~GalleryReader() {
-    if (instance == this) instance = nullptr;
-}
+GalleryReader::~GalleryReader() { instance.Release(this); }
 
 void GalleryReader::Awake() {
     if (instance != nullptr && instance != this) {
@@ -46,7 +39,7 @@ void GalleryReader::Awake() {
         engine::Object::Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance.Claim(this);
     PictureStore::current = this;
     engine::Object::DontDestroyOnLoad(this);
     if (!IsPlainFolderName(folderName)) {

@@ -9,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/textures/sprite.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/PictureStore.h"
 #include "screens/gallery/GalleryImageParams.h"
 
@@ -32,7 +33,7 @@ public:
     static constexpr const char* kWritePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     /// The store; set when the first store is created, null before and after it is destroyed.
-    static GalleryReader* instance;
+    static inline Nuvik::SceneInstance<GalleryReader> instance;
 
     /// Name of the pictures folder (scene data).
     std::string folderName = kDefaultFolderName;
