@@ -490,8 +490,6 @@ void Painter::SetStampImage(const std::string& _name) {
     }
 }
 
-void RegisterCanvasTypes() { RegisterPaintingTypes(); }
-
 void Painter::Register(engine::TypeRegistry& reg) {
     {
         auto t = reg.Register<Painter>("Painter");

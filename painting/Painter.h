@@ -405,7 +405,3 @@ private:
     void LogOnce(const std::string& key, const std::string& message);
     std::vector<std::string> loggedOnce_;
 };
-
-/// The painting registration entry point (`RegisterPaintingTypes`), under the name the canvas's
-/// callers know.
-void RegisterCanvasTypes();

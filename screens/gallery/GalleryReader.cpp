@@ -182,12 +182,3 @@ void GalleryImageParams::Register(engine::TypeRegistry& registry) {
         .Field("isUI", &GalleryImageParams::isUI)
         .Field("closeButton", &GalleryImageParams::closeButton);
 }
-
-namespace {
-void RegisterEachGalleryType(engine::TypeRegistry& registry) {
-    GalleryReader::Register(registry);
-    GalleryImageParams::Register(registry);
-}
-}  // namespace
-
-void RegisterGalleryTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachGalleryType); }

@@ -90,7 +90,3 @@ private:
     /// Removes temporary files that cut-off saves left in the folder.
     void RemoveLeftoverTemporaries() const;
 };
-
-/// Registers the gallery's components that scenes may name ("GalleryReader", "GalleryImageParams") and
-/// the start-up hook that creates the store in the boot scene. Idempotent.
-void RegisterGalleryTypes();

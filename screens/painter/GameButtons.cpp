@@ -553,9 +553,3 @@ void GameButtons::Register(engine::TypeRegistry& registry) {
         .Method("SaveTutorial", &GameButtons::SaveTutorial)
         .Method("StopTutorial", &GameButtons::StopTutorial);
 }
-
-namespace {
-void RegisterEachPainterScreenType(engine::TypeRegistry& registry) { GameButtons::Register(registry); }
-}  // namespace
-
-void RegisterPainterScreenTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPainterScreenType); }

@@ -200,6 +200,3 @@ private:
     void PlayOn(std::string_view object, std::string_view state);
     void PlaySkipButtons(std::string_view state);
 };
-
-/// Registers the painting scenes' controls with the type registry (once).
-void RegisterPainterScreenTypes();
