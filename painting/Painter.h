@@ -344,7 +344,8 @@ private:
     void SetUpPage();
     void BuildPageMask(const engine::Image& page, const ImageProperties& records);
     void ShowOptionButtons(bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
-    void ApplyTool(Tool newTool, bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
+    /// Chooses `newTool` and shows its option buttons (`colorfulStickers` picks the sticker button).
+    void ApplyTool(Tool newTool, bool colorfulStickers = false);
     void PlayClick() const;
     void OnColorPicked(engine::Color color);
     static std::shared_ptr<engine::Sprite> WholeSprite(const std::shared_ptr<engine::Texture2D>& texture);
