@@ -529,8 +529,7 @@ void Painter::Register(engine::TypeRegistry& reg) {
     {
         auto t = reg.Register<Painter>("Painter");
         t.Field("finger", &Painter::finger)
-            .EnumField("paintMode", &Painter::paintMode,
-                       {{"Clear", PaintMode::Clear}, {"Contour", PaintMode::Contour}, {"Fun", PaintMode::Fun}})
+            .EnumField("paintMode", &Painter::paintMode)
             .Field("fillMakerMode", &Painter::fillMakerMode)
             .Field("image", &Painter::image)
             .Field("AntiAlias", &Painter::AntiAlias)

@@ -68,6 +68,7 @@ enum class PaintMode : int {
     Contour = 1,  ///< a colouring page chosen in the album menu
     Fun = 2,      ///< a blank canvas with the stamp and effect tools
 };
+ENGINE_ENUM_NAMES(PaintMode, {PaintMode::Clear, "Clear"}, {PaintMode::Contour, "Contour"}, {PaintMode::Fun, "Fun"})
 
 /// The canvas of the three painting scenes: the white background, the layer that every tool draws
 /// into, the colouring page's outline mask and reference colours, the undo history and the tool
