@@ -73,7 +73,7 @@ public:
     static void CheckPermissions(const std::function<void(bool)>& onPermissionGranted);
 
     /// Makes the run's store in the active scene (the boot scene, from the start-up hook that
-    /// RegisterGalleryTypes adds) unless that scene brought one of its own.
+    /// GalleryReader::Register adds) unless that scene brought one of its own.
     static void CreateInBootScene();
 
     /// Registers "GalleryReader" (field "folderName") and the start-up hook that creates the store in
