@@ -9,15 +9,15 @@
 
 namespace Nuvik {
 
-void RegisterAudioTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& registry = engine::TypeRegistry::Instance();
+namespace {
+void RegisterEachAudioType(engine::TypeRegistry& registry) {
     SoundEffectsController::Register(registry);
     ::SoundMusicController::Register(registry);
     Audio::AudioToggle::Register(registry);
     ButtonClickSound::Register(registry);
 }
+}  // namespace
+
+void RegisterAudioTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachAudioType); }
 
 }  // namespace Nuvik

@@ -6,18 +6,9 @@
 
 #include "uikit/StaticParams.h"
 
-LayerController* LayerController::instance = nullptr;
+void LayerController::Awake() { instance.Claim(this); }
 
-namespace {
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("LayerController", [] { LayerController::instance = nullptr; });
-}  // namespace
-
-void LayerController::Awake() { instance = this; }
-
-void LayerController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void LayerController::OnDestroy() { instance.Release(this); }
 
 void LayerController::Start() {
     for (LayerWorker* w : engine::Object::FindObjectsOfType<LayerWorker>(false)) list_LayerElements.emplace_back(w);

@@ -5,6 +5,7 @@
 #include "engine/core/core.h"
 #include "engine/routines/routine.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/LayerWorker.h"
 
 /// Keeps the scene's sprites in a front-to-back order: every `updateIntencity` seconds of game
@@ -18,7 +19,7 @@
 class LayerController : public engine::Behaviour {
 public:
     /// The scene's controller, set on creation.
-    static LayerController* instance;
+    static inline Nuvik::SceneInstance<LayerController> instance;
 
     float updateIntencity = 0.5f;
     std::vector<engine::Ref<LayerWorker>> list_LayerElements;

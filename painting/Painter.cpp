@@ -1,6 +1,7 @@
 #include "painting/Painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -128,15 +129,11 @@ std::shared_ptr<engine::Texture2D> FilledTexture(int width, int height, Color32 
 
 }  // namespace
 
-Painter* Painter::instance = nullptr;
-
 Painter::Painter() = default;
 
-Painter::~Painter() {
-    if (instance == this) instance = nullptr;
-}
+Painter::~Painter() { instance.Release(this); }
 
-void Painter::Awake() { instance = this; }
+void Painter::Awake() { instance.Claim(this); }
 
 void Painter::OnEnable() {
     if (auto* picker = engine::Object::FindObjectOfType<engine::ColorPicker>(true)) {
@@ -440,32 +437,66 @@ void Painter::ShowOptionButtons(bool size, bool stampsButton, bool stickersColor
     if (buttonStickersWhite) buttonStickersWhite->SetActive(stickersWhite);
 }
 
-void Painter::ApplyTool(Tool newTool, bool size, bool stampsButton, bool stickersColor, bool stickersWhite) {
+namespace {
+
+// The option buttons beside the picture that each tool setter shows; every other button is hidden.
+// The sticker tool shows one of its two sticker buttons: the coloured or the white one.
+struct ToolOptions {
+    Tool tool;
+    bool size;
+    bool stamps;
+    bool stickers;
+};
+
+constexpr std::array kToolOptions{
+    ToolOptions{Tool::Line, true, false, false},           ToolOptions{Tool::Brush, true, false, false},
+    ToolOptions{Tool::Eraser, true, false, false},         ToolOptions{Tool::Spray, true, false, false},
+    ToolOptions{Tool::Multipencil, true, false, false},    ToolOptions{Tool::Bucket, false, false, false},
+    ToolOptions{Tool::Stamp, false, true, false},          ToolOptions{Tool::Sticker, false, false, true},
+    ToolOptions{Tool::Blot, false, false, false},          ToolOptions{Tool::Pistol, false, false, false},
+    ToolOptions{Tool::Gun, false, false, false},           ToolOptions{Tool::MachineGun, false, false, false},
+    ToolOptions{Tool::MagicStick, false, false, false},    ToolOptions{Tool::Toy, false, false, false},
+    ToolOptions{Tool::MedInstrument, false, false, false}, ToolOptions{Tool::HalloweenItem, false, false, false},
+    ToolOptions{Tool::Candy, false, false, false},
+};
+
+constexpr ToolOptions OptionsOf(Tool tool) {
+    for (const ToolOptions& options : kToolOptions) {
+        if (options.tool == tool) return options;
+    }
+    return {tool, false, false, false};
+}
+
+}  // namespace
+
+void Painter::ApplyTool(Tool newTool, bool colorfulStickers) {
+    const ToolOptions options = OptionsOf(newTool);
     tool = newTool;
     paint = false;
-    ShowOptionButtons(size, stampsButton, stickersColor, stickersWhite);
+    ShowOptionButtons(options.size, options.stamps, options.stickers && colorfulStickers,
+                      options.stickers && !colorfulStickers);
     // The wand's glitter goes with the wand; its last sparks have died out by the time a child
     // picks the next tool.
     if (newTool != Tool::MagicStick) SparksDeactivate();
 }
 
-void Painter::SetToolLine() { ApplyTool(Tool::Line, true, false, false, false); }
-void Painter::SetToolBrush() { ApplyTool(Tool::Brush, true, false, false, false); }
-void Painter::SetToolEraser() { ApplyTool(Tool::Eraser, true, false, false, false); }
-void Painter::SetToolSpray() { ApplyTool(Tool::Spray, true, false, false, false); }
-void Painter::SetToolMultipencil() { ApplyTool(Tool::Multipencil, true, false, false, false); }
-void Painter::SetToolBucket() { ApplyTool(Tool::Bucket, false, false, false, false); }
-void Painter::SetToolStamp() { ApplyTool(Tool::Stamp, false, true, false, false); }
-void Painter::SetToolSticker(bool colorful) { ApplyTool(Tool::Sticker, false, false, colorful, !colorful); }
-void Painter::SetToolBlot() { ApplyTool(Tool::Blot, false, false, false, false); }
-void Painter::SetToolPistol() { ApplyTool(Tool::Pistol, false, false, false, false); }
-void Painter::SetToolGun() { ApplyTool(Tool::Gun, false, false, false, false); }
-void Painter::SetToolMachineGun() { ApplyTool(Tool::MachineGun, false, false, false, false); }
-void Painter::SetToolMagicStick() { ApplyTool(Tool::MagicStick, false, false, false, false); }
-void Painter::SetToolToy() { ApplyTool(Tool::Toy, false, false, false, false); }
-void Painter::SetToolMedInstrument() { ApplyTool(Tool::MedInstrument, false, false, false, false); }
-void Painter::SetToolHalloweenItem() { ApplyTool(Tool::HalloweenItem, false, false, false, false); }
-void Painter::SetToolCandy() { ApplyTool(Tool::Candy, false, false, false, false); }
+void Painter::SetToolLine() { ApplyTool(Tool::Line); }
+void Painter::SetToolBrush() { ApplyTool(Tool::Brush); }
+void Painter::SetToolEraser() { ApplyTool(Tool::Eraser); }
+void Painter::SetToolSpray() { ApplyTool(Tool::Spray); }
+void Painter::SetToolMultipencil() { ApplyTool(Tool::Multipencil); }
+void Painter::SetToolBucket() { ApplyTool(Tool::Bucket); }
+void Painter::SetToolStamp() { ApplyTool(Tool::Stamp); }
+void Painter::SetToolSticker(bool colorful) { ApplyTool(Tool::Sticker, colorful); }
+void Painter::SetToolBlot() { ApplyTool(Tool::Blot); }
+void Painter::SetToolPistol() { ApplyTool(Tool::Pistol); }
+void Painter::SetToolGun() { ApplyTool(Tool::Gun); }
+void Painter::SetToolMachineGun() { ApplyTool(Tool::MachineGun); }
+void Painter::SetToolMagicStick() { ApplyTool(Tool::MagicStick); }
+void Painter::SetToolToy() { ApplyTool(Tool::Toy); }
+void Painter::SetToolMedInstrument() { ApplyTool(Tool::MedInstrument); }
+void Painter::SetToolHalloweenItem() { ApplyTool(Tool::HalloweenItem); }
+void Painter::SetToolCandy() { ApplyTool(Tool::Candy); }
 void Painter::SetToolBrushSimple() { tool = Tool::BrushSimple; }
 
 void Painter::SetStampImage(int index) {
@@ -490,14 +521,11 @@ void Painter::SetStampImage(const std::string& _name) {
     }
 }
 
-void RegisterCanvasTypes() { RegisterPaintingTypes(); }
-
 void Painter::Register(engine::TypeRegistry& reg) {
     {
         auto t = reg.Register<Painter>("Painter");
         t.Field("finger", &Painter::finger)
-            .EnumField("paintMode", &Painter::paintMode,
-                       {{"Clear", PaintMode::Clear}, {"Contour", PaintMode::Contour}, {"Fun", PaintMode::Fun}})
+            .EnumField("paintMode", &Painter::paintMode)
             .Field("fillMakerMode", &Painter::fillMakerMode)
             .Field("image", &Painter::image)
             .Field("AntiAlias", &Painter::AntiAlias)

@@ -16,6 +16,7 @@
 #include "engine/textures/texture2d.h"
 #include "engine/ui/ui.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/BezierCurve.h"
 #include "painting/ImageProperties.h"
 #include "painting/PaintDraws.h"
@@ -67,6 +68,7 @@ enum class PaintMode : int {
     Contour = 1,  ///< a colouring page chosen in the album menu
     Fun = 2,      ///< a blank canvas with the stamp and effect tools
 };
+ENGINE_ENUM_NAMES(PaintMode, {PaintMode::Clear, "Clear"}, {PaintMode::Contour, "Contour"}, {PaintMode::Fun, "Fun"})
 
 /// The canvas of the three painting scenes: the white background, the layer that every tool draws
 /// into, the colouring page's outline mask and reference colours, the undo history and the tool
@@ -122,7 +124,7 @@ public:
     /// Painting enabled; the dispatcher does nothing while false.
     bool paint = true;
     /// The scene's canvas, set on creation (null when none exists).
-    static Painter* instance;
+    static inline Nuvik::SceneInstance<Painter> instance;
     /// The page's image in page mode (one element).
     std::vector<engine::Ref<engine::Image>> sourceImages;
     /// The page's reference colours on the canvas grid (data, not shown).
@@ -343,7 +345,8 @@ private:
     void SetUpPage();
     void BuildPageMask(const engine::Image& page, const ImageProperties& records);
     void ShowOptionButtons(bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
-    void ApplyTool(Tool newTool, bool size, bool stampsButton, bool stickersColor, bool stickersWhite);
+    /// Chooses `newTool` and shows its option buttons (`colorfulStickers` picks the sticker button).
+    void ApplyTool(Tool newTool, bool colorfulStickers = false);
     void PlayClick() const;
     void OnColorPicked(engine::Color color);
     static std::shared_ptr<engine::Sprite> WholeSprite(const std::shared_ptr<engine::Texture2D>& texture);
@@ -404,7 +407,3 @@ private:
     void LogOnce(const std::string& key, const std::string& message);
     std::vector<std::string> loggedOnce_;
 };
-
-/// The painting registration entry point (`RegisterPaintingTypes`), under the name the canvas's
-/// callers know.
-void RegisterCanvasTypes();

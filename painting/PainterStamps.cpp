@@ -3,6 +3,7 @@
 // release.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/animation/particle_system.h"
@@ -115,48 +116,47 @@ void Painter::ReleaseStampTool(Vector2 L, Rect R, bool inside) {
     bool tint = false;
     bool isBlot = false;
     engine::AudioClipPtr sound;
-    auto pick = [&](const std::vector<std::shared_ptr<const engine::Template>>& set,
-                    std::shared_ptr<const engine::Template>& kept, const char* setName,
-                    const engine::AudioClipPtr& clip) {
-        sound = clip;
-        if (inside) chosen = DrawTemplate(set, kept, setName);
+    // The tools that place a template drawn from their set at the release point: the set, the
+    // template drawn last, the set's name for the log, the sound, whether the template takes the
+    // colour and whether it is a blot.
+    using TemplateSet = std::vector<std::shared_ptr<const engine::Template>>;
+    struct StampTool {
+        Tool tool;
+        TemplateSet Painter::*set;
+        std::shared_ptr<const engine::Template> Painter::*kept;
+        const char* setName;
+        engine::AudioClipPtr Painter::*sound;
+        bool tint;
+        bool isBlot;
     };
-    switch (tool) {
-        case Tool::Stamp:
-            if (!inside) return;
-            if (!stamp) {
-                LogOnce("stamp", "Painter: no stamp is chosen; the stamp tool does nothing");
-                return;
-            }
-            chosen = stamp;
-            tint = true;
-            sound = stickersSound;
-            break;
-        case Tool::Blot:
-            pick(blots, blot, "Blots/", blotSound);
-            tint = true;
-            isBlot = true;
-            break;
-        case Tool::Pistol:
-            pick(pistolShots, pistolShot, "PistolShots", pistolSound);
-            break;
-        case Tool::Gun:
-            pick(gunShots, gunShot, "GunShots", gunSound);
-            break;
-        case Tool::Toy:
-            pick(toys, toy, "Toys", stickersSound);
-            break;
-        case Tool::MedInstrument:
-            pick(medInstruments, medInstrument, "MedInstruments", stickersSound);
-            break;
-        case Tool::HalloweenItem:
-            pick(halloweenItems, halloweenItem, "HalloweenItems", stickersSound);
-            break;
-        case Tool::Candy:
-            pick(candies, candy, "Candies", stickersSound);
-            break;
-        default:
+    static constexpr StampTool kStampTools[] = {
+        {Tool::Blot, &Painter::blots, &Painter::blot, "Blots/", &Painter::blotSound, true, true},
+        {Tool::Pistol, &Painter::pistolShots, &Painter::pistolShot, "PistolShots", &Painter::pistolSound, false, false},
+        {Tool::Gun, &Painter::gunShots, &Painter::gunShot, "GunShots", &Painter::gunSound, false, false},
+        {Tool::Toy, &Painter::toys, &Painter::toy, "Toys", &Painter::stickersSound, false, false},
+        {Tool::MedInstrument, &Painter::medInstruments, &Painter::medInstrument, "MedInstruments",
+         &Painter::stickersSound, false, false},
+        {Tool::HalloweenItem, &Painter::halloweenItems, &Painter::halloweenItem, "HalloweenItems",
+         &Painter::stickersSound, false, false},
+        {Tool::Candy, &Painter::candies, &Painter::candy, "Candies", &Painter::stickersSound, false, false},
+    };
+    if (tool == Tool::Stamp) {
+        if (!inside) return;
+        if (!stamp) {
+            LogOnce("stamp", "Painter: no stamp is chosen; the stamp tool does nothing");
             return;
+        }
+        chosen = stamp;
+        tint = true;
+        sound = stickersSound;
+    } else {
+        const auto* row = std::find_if(std::begin(kStampTools), std::end(kStampTools),
+                                       [this](const StampTool& t) { return t.tool == tool; });
+        if (row == std::end(kStampTools)) return;
+        sound = this->*row->sound;
+        if (inside) chosen = DrawTemplate(this->*row->set, this->*row->kept, row->setName);
+        tint = row->tint;
+        isBlot = row->isBlot;
     }
     if (!inside || !chosen) return;
     AddHistoryStep();

@@ -12,8 +12,6 @@
 #include "audio/AudioController.h"
 #include "uikit/RectTransformExtension.h"
 
-PinchZoom* PinchZoom::instance = nullptr;
-
 namespace {
 
 engine::Vector3 Lerp3(engine::Vector3 a, engine::Vector3 b, float t) {
@@ -23,11 +21,9 @@ engine::Vector3 Lerp3(engine::Vector3 a, engine::Vector3 b, float t) {
 
 }  // namespace
 
-PinchZoom::~PinchZoom() {
-    if (instance == this) instance = nullptr;
-}
+PinchZoom::~PinchZoom() { instance.Release(this); }
 
-void PinchZoom::Awake() { instance = this; }
+void PinchZoom::Awake() { instance.Claim(this); }
 
 void PinchZoom::Start() {
     engine::Transform* parent = transform().parent();

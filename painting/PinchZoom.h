@@ -5,6 +5,8 @@
 #include "engine/core/type_registry.h"
 #include "engine/math/math.h"
 
+#include "framework/core/SceneInstance.h"
+
 /// Pinch zoom and pan of the picture. Sits on the picture object; the picture's parent is the fixed
 /// frame whose screen rectangle receives the touches.
 ///
@@ -20,7 +22,7 @@ public:
     static constexpr float kMaxScale = 3.0f;
 
     /// The scene's component, set on creation (null when none exists).
-    static PinchZoom* instance;
+    static inline Nuvik::SceneInstance<PinchZoom> instance;
     /// Zoom mode is on.
     bool inputEnabled = false;
     /// Scale change per screen pixel of change in the fingers' distance.

@@ -16,12 +16,7 @@
 #include "uikit/PanelAlign.h"
 #include "uikit/StaticParams.h"
 
-engine::Ref<StickerController> StickerController::instance;
-
 namespace {
-
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("StickerController", [] { StickerController::instance = {}; });
 
 // The pointer's world point through the main camera (the world-space panels and their buttons).
 engine::Vector2 PointerWorld() {
@@ -76,11 +71,9 @@ bool NameHasButton(const engine::Collider2D& c) { return c.gameObject().name().f
 
 }  // namespace
 
-void StickerController::Awake() { instance = engine::Ref<StickerController>(this); }
+void StickerController::Awake() { instance.Claim(this); }
 
-void StickerController::OnDestroy() {
-    if (instance.get() == this) instance = {};
-}
+void StickerController::OnDestroy() { instance.Release(this); }
 
 void StickerController::SelectSticker(StickerItem* _si) {
     if (currentActiveStickerItem && currentActiveStickerItem.get() != _si)

@@ -3,6 +3,7 @@
 #include "engine/core/core.h"
 #include "engine/core/type_registry.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/StickerItem.h"
 
 /// The scene's one controller of stickers: selection, dragging, recolouring, deletion and the bake
@@ -12,7 +13,7 @@ public:
     enum class StickerControllerState : int { disabled = 0, enabled = 1, editNow = 2, dragNow = 3, scaleNow = 4 };
 
     /// The scene's controller (held weakly).
-    static engine::Ref<StickerController> instance;
+    static inline Nuvik::SceneInstance<StickerController> instance;
 
     StickerControllerState currentStickerControllerState = StickerControllerState::disabled;
     engine::Ref<StickerItem> currentActiveStickerItem;

@@ -40,37 +40,6 @@ void TextureRotation::Register(engine::TypeRegistry& registry) {
     registry.Register<TextureRotation>("TextureRotation");
 }
 
-namespace {
-void RegisterEachPaintingType(engine::TypeRegistry& registry) {
-    TextureRotation::Register(registry);
-    Painter::Register(registry);
-    PinchZoom::Register(registry);
-    ImagePropertiesComponent::Register(registry);
-    ImageResourceParamsComponent::Register(registry);
-    LayerWorker::Register(registry);
-    LayerController::Register(registry);
-    LayersSetter::Register(registry);
-    TapEffect::Register(registry);
-    DestroyParticles::Register(registry);
-    HidePanels::Register(registry);
-    QuitPanelControll::Register(registry);
-    ColorItem::Register(registry);
-    Palette::Register(registry);
-    PaintColorPanel::Register(registry);
-    PainSizePanel::Register(registry);
-    PaintStampPanelItem::Register(registry);
-    PaintStampPanel::Register(registry);
-    EraserController::Register(registry);
-    ScallingObj::Register(registry);
-    RectCheck::Register(registry);
-    StickerItem::Register(registry);
-    StickerController::Register(registry);
-    PaintStickerPanel::Register(registry);
-}
-}  // namespace
-
-void RegisterPaintingTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPaintingType); }
-
 PixelImage TextureRotation::RotateImage(ConstPixelView originTexture, float angle) {
     angle = std::nearbyint(angle);
     const int w = originTexture.empty() ? 0 : originTexture.width;

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 
+#include "painting/PaintingTypes.h"  // the app's boot reaches the painting entry through here
 #include "painting/PixelImage.h"
 
 /// Scene component that rotates a picture into a larger square (nearest neighbour). Nothing in the
@@ -31,6 +32,3 @@ public:
     /// empty source or one whose square would be larger than `kMaxSide`.
     static PixelImage RotateImage(ConstPixelView originTexture, float angle);
 };
-
-/// Registers the painting components that scenes may name ("TextureRotation"). Idempotent.
-void RegisterPaintingTypes();

@@ -13,12 +13,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector3;
 
-MainPanelCheckmark* MainPanelCheckmark::instance = nullptr;
-
 namespace {
-
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("MainPanelCheckmark", [] { MainPanelCheckmark::instance = nullptr; });
 
 constexpr float kGrowth = 1.3f;
 constexpr float kSpeed = 10.0f;
@@ -133,12 +128,10 @@ void ButtonPanel::Register(engine::TypeRegistry& registry) {
 
 // ---- MainPanelCheckmark -------------------------------------------------------------------------
 
-MainPanelCheckmark::~MainPanelCheckmark() {
-    if (instance == this) instance = nullptr;
-}
+MainPanelCheckmark::~MainPanelCheckmark() { instance.Release(this); }
 
 void MainPanelCheckmark::Awake() {
-    instance = this;
+    instance.Claim(this);
     auto add = [this](ButtonAnimation* b) {
         const bool known = std::any_of(list_AllButtons.begin(), list_AllButtons.end(),
                                        [b](const Ref<ButtonAnimation>& r) { return r.get() == b; });

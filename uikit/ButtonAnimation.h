@@ -7,6 +7,8 @@
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
 
+#include "framework/core/SceneInstance.h"
+
 class ButtonPanel;
 
 /// The press feedback of a world-space button: a pulse toward 1.3 times its size and back, the click
@@ -74,7 +76,7 @@ public:
 class MainPanelCheckmark : public engine::Behaviour {
 public:
     /// The scene's keeper (null when none).
-    static MainPanelCheckmark* instance;
+    static inline Nuvik::SceneInstance<MainPanelCheckmark> instance;
 
     /// The main tool panels (scene).
     std::vector<engine::Ref<engine::Transform>> list_AllObjs;

@@ -16,14 +16,12 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 
-ScrollBase* ScrollBase::instance = nullptr;
 ScrollItem::DoDrag ScrollItem::OnDoDrag_Start;
 ScrollItem::DoDrag ScrollItem::OnDoDrag_End;
 
 namespace {
 
 [[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("ScrollBase", [] {
-    ScrollBase::instance = nullptr;
     ScrollItem::OnDoDrag_Start.Clear();
     ScrollItem::OnDoDrag_End.Clear();
 });
@@ -63,12 +61,10 @@ Vector3 ScrollGlideDelta(Vector3 start, Vector3 end, float startTime) {
 
 ScrollBase::ScrollBase() = default;
 
-ScrollBase::~ScrollBase() {
-    if (instance == this) instance = nullptr;
-}
+ScrollBase::~ScrollBase() { instance.Release(this); }
 
 void ScrollBase::Awake() {
-    instance = this;
+    instance.Claim(this);
     for (Transform* t : gameObject().GetComponentsInChildren<Transform>(false)) {
         if (t == &transform()) continue;
         if (t->name() == "BorderPosLeftDown") BorderPosLeftDown = t;

@@ -7,6 +7,8 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics2d.h"
 
+#include "framework/core/SceneInstance.h"
+
 class PanelAlign;
 class ScrollItem;
 
@@ -43,7 +45,7 @@ public:
     enum class ScrollType { byX = 0, byY = 1 };
 
     /// The list created last (null when it is gone).
-    static ScrollBase* instance;
+    static inline Nuvik::SceneInstance<ScrollBase> instance;
 
     ScrollType currentScrollType = ScrollType::byX;
     std::vector<engine::Ref<ScrollItem>> list_items;

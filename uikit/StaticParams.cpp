@@ -102,18 +102,3 @@ engine::Vector3 StaticParams::GetWorldScale(const engine::Transform* _transform)
 bool StaticParams::OnScreen(const engine::Transform* _pos) { return Extensions::IsVisible(_pos); }
 
 void StaticParams::Register(engine::TypeRegistry& registry) { registry.Register<StaticParams>("StaticParams"); }
-
-namespace {
-void RegisterEachUikitType(engine::TypeRegistry& registry) {
-    StaticParams::Register(registry);
-    PanelAlign::Register(registry);
-    ScrollBase::Register(registry);
-    ScrollItem::Register(registry);
-    SmoothScroll::Register(registry);
-    ButtonAnimation::Register(registry);
-    ButtonPanel::Register(registry);
-    MainPanelCheckmark::Register(registry);
-}
-}  // namespace
-
-void RegisterUikitTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachUikitType); }

@@ -11,6 +11,8 @@
 #include "engine/render/renderer.h"
 #include "engine/routines/routine.h"
 
+#include "uikit/UikitTypes.h"  // the app's boot reaches the UI kit entry through here
+
 class PlayerController;
 enum class PlayerType : int;
 
@@ -136,6 +138,3 @@ private:
     static engine::Transform* FindByName(const std::string& name);
     static std::vector<engine::SpriteRenderer*> SpritesUnder(const engine::GameObject& go);
 };
-
-/// The UI kit's registration entry point: registers every UI kit component type once.
-void RegisterUikitTypes();

@@ -30,7 +30,7 @@ void RaisePlain(const AtomicEvent<A...>& event, A... args) {
 
 // Each world is one run of the app: the facade starts afresh.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.ADS.Core.AdsInterop", [] { AdsInterop::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.ADS.Core.AdsInterop", [] { AdsInterop::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void AdsInterop::RewardedCompleted() { RaisePlain(OnRewardedCompleted); }
 
 void AdsInterop::RewardedClosed() { CloseFullScreen(rewardedClosed, rewardedShown_); }
 
-void AdsInterop::ResetForTests() {
+void AdsInterop::ResetForNewWorld() {
     interstitialShown_.store(false);
     rewardedShown_.store(false);
     manager.reset();

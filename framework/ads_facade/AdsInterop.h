@@ -143,7 +143,7 @@ public:
         [](const SafeEvent<void()>::Handler& h) { rewardedClosed -= h; }};
 
     /// Puts the facade back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace Nuvik::ADS::Core

@@ -126,11 +126,11 @@ const IdentifierIOS::Data& IdentifierIOS::data() {
     return *data_;
 }
 
-void IdentifierIOS::ResetForTests() { data_.reset(); }
+void IdentifierIOS::ResetForNewWorld() { data_.reset(); }
 
 namespace {
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.IdentifierIOS", [] { IdentifierIOS::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.IdentifierIOS", [] { IdentifierIOS::ResetForNewWorld(); });
 }  // namespace
 
 }  // namespace Nuvik

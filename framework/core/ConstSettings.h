@@ -75,7 +75,7 @@ public:
     /// The cached record, loaded on first use.
     static const Data& data();
     /// Forgets the cached record (tests; also at the start of each run).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static inline std::optional<Data> data_;

@@ -76,29 +76,14 @@ void CoroutineHandler::WaitRealtime::Reset() { waitTime = engine::Time::unscaled
 
 // ---- hosts -------------------------------------------------------------------------------------
 
-void CoroutineHandler::ForThisScene::OnDestroy() {
-    if (coroutinesOnScene == this) {
-        coroutinesOnScene = nullptr;
-        sceneHostRef_.Reset();
-    }
-}
+void CoroutineHandler::ForThisScene::OnDestroy() { coroutinesOnScene.Release(this); }
 
 void CoroutineHandler::Awake() { ClaimAgent(); }
 
-CoroutineHandler::ForThisScene* CoroutineHandler::LiveSceneHost() {
-    if (coroutinesOnScene == nullptr) return nullptr;
-    if (sceneHostRef_.get() == coroutinesOnScene) return coroutinesOnScene;
-    // A host of an earlier engine world, gone without its destroy call.
-    coroutinesOnScene = nullptr;
-    sceneHostRef_.Reset();
-    return nullptr;
-}
-
 CoroutineHandler::ForThisScene* CoroutineHandler::SceneHost() {
-    if (ForThisScene* host = LiveSceneHost()) return host;
+    if (ForThisScene* host = coroutinesOnScene) return host;
     engine::GameObject* go = engine::GameObject::Create("CoroutineOnScene");
-    coroutinesOnScene = go->AddComponent<ForThisScene>();
-    sceneHostRef_ = engine::Ref<ForThisScene>(coroutinesOnScene);
+    coroutinesOnScene.Claim(go->AddComponent<ForThisScene>());
     return coroutinesOnScene;
 }
 
@@ -143,17 +128,17 @@ std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(en
 void CoroutineHandler::Stop(engine::RoutineHandle handle) {
     if (!handle) return;
     if (agent != nullptr) agent->StopCoroutine(handle);
-    if (ForThisScene* host = LiveSceneHost()) host->StopCoroutine(handle);
+    if (ForThisScene* host = coroutinesOnScene.get()) host->StopCoroutine(handle);
 }
 
 void CoroutineHandler::Stop(const engine::Enumerator* routine) {
     if (routine == nullptr) return;
     if (agent != nullptr) agent->StopCoroutine(routine);
-    if (ForThisScene* host = LiveSceneHost()) host->StopCoroutine(routine);
+    if (ForThisScene* host = coroutinesOnScene.get()) host->StopCoroutine(routine);
 }
 
 void CoroutineHandler::StopAllOnScene() {
-    if (ForThisScene* host = LiveSceneHost()) host->StopAllCoroutines();
+    if (ForThisScene* host = coroutinesOnScene.get()) host->StopAllCoroutines();
 }
 
 }  // namespace Nuvik

@@ -8,6 +8,7 @@
 #include "engine/routines/routine.h"
 
 #include "framework/core/AgentObject.h"
+#include "framework/core/SceneInstance.h"
 
 namespace Nuvik {
 
@@ -79,7 +80,7 @@ public:
     CoroutineHandler() = default;
 
     /// The per-scene host, or null when the active scene has none yet.
-    static inline ForThisScene* coroutinesOnScene = nullptr;
+    static inline SceneInstance<ForThisScene> coroutinesOnScene;
 
     /// Starts `routine` on the persistent service, or with `bindOnScene` on the per-scene host.
     static engine::RoutineHandle Start(engine::Routine routine, bool bindOnScene = false);
@@ -113,10 +114,6 @@ protected:
 private:
     /// The host a routine goes to.
     static engine::Behaviour* Host(bool bindOnScene);
-    /// The per-scene host when it is still alive, else null (and `coroutinesOnScene` cleared).
-    static ForThisScene* LiveSceneHost();
-
-    static inline engine::Ref<ForThisScene> sceneHostRef_;
 };
 
 }  // namespace Nuvik

@@ -17,7 +17,7 @@ using Localization::LocalizationText;
 
 // Each world is one run of the app: no storage, no table.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.LocalizationManager", [] { LocalizationManager::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.LocalizationManager", [] { LocalizationManager::ResetForNewWorld(); });
 
 std::string Name(Languages::Language lang) { return engine::EnumNames<Languages::Language>::ToString(lang); }
 std::string Prefix() { return LocalizationManager::log_prefix; }
@@ -134,7 +134,7 @@ AudioClip LocalizationManager::GetSound(const std::string& name) {
     return nullptr;
 }
 
-void LocalizationManager::ResetForTests() {
+void LocalizationManager::ResetForNewWorld() {
     storage.reset();
     localization_text.reset();
     SceneManagement::SceneLoaderBase::LoadResources::currentLanguage = nullptr;

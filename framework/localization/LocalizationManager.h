@@ -72,7 +72,7 @@ public:
     static Localization::AudioClip GetSound(const std::string& name);
 
     /// Back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace Nuvik

@@ -24,8 +24,8 @@ namespace Nuvik::SceneManagement {
 namespace {
 
 // Each world is one run of the app: the loader starts afresh.
-[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add("Nuvik.SceneManagement.SceneLoaderBase",
-                                                                            [] { SceneLoaderBase::ResetForTests(); });
+[[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add(
+    "Nuvik.SceneManagement.SceneLoaderBase", [] { SceneLoaderBase::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -156,7 +156,7 @@ void SceneLoaderBase::SwithToFirstScene() { SwitchToScene(first_scene(), -1.0f, 
 
 // ---- reset ---------------------------------------------------------------------------------------
 
-void SceneLoaderBase::ResetForTests() {
+void SceneLoaderBase::ResetForNewWorld() {
     transition_handler_.reset();
     loaddable_list.clear();
     offers_list.reset();

@@ -216,7 +216,7 @@ public:
     static void LogError(const std::string& message);
 
     /// Puts the loader back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static void EnsureOffers();

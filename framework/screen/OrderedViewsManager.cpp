@@ -260,7 +260,7 @@ std::vector<OrderedViewsManager::Entry> OrderedViewsManager::Views() {
 
 int OrderedViewsManager::TopOrder() { return last_ != nullptr ? last_->order : 0; }
 
-void OrderedViewsManager::ResetForTests() {
+void OrderedViewsManager::ResetForNewWorld() {
     // Break the ring so every node is freed.
     while (last_ != nullptr) last_->Delete(false);
     global_visible = true;
@@ -270,9 +270,9 @@ namespace {
 // Each world is one run of the app: the stack of ordered views starts empty and visible, and a world
 // that goes takes its views with it before its objects are torn down (no view is told anything then).
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForNewWorld(); });
 [[maybe_unused]] const int kResetAtEnd =
-    engine::World::WorldDestroying().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForTests(); });
+    engine::World::WorldDestroying().Add("Nuvik.OrderedViewsManager", [] { OrderedViewsManager::ResetForNewWorld(); });
 }  // namespace
 
 }  // namespace Nuvik

@@ -105,7 +105,7 @@ public:
     static int TopOrder();
 
     /// Empties the stack and switches the views on globally (tests, between worlds).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static std::shared_ptr<ViewNode> first();

@@ -294,7 +294,7 @@ void ServiceFade::TellReceivers(bool becameDark) {
     PurgeReceivers();
 }
 
-void ServiceFade::ResetForTests() {
+void ServiceFade::ResetForNewWorld() {
     fadeJob.reset();
     fade_receivers.clear();
     walking_ = 0;
@@ -312,9 +312,9 @@ namespace {
 // Each world is one run of the app: no fade is running and no receiver is listening, from its start
 // and again when it goes (before its objects are torn down).
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForNewWorld(); });
 [[maybe_unused]] const int kResetAtEnd =
-    engine::World::WorldDestroying().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForTests(); });
+    engine::World::WorldDestroying().Add("Nuvik.ServiceFade", [] { ServiceFade::ResetForNewWorld(); });
 }  // namespace
 
 }  // namespace Nuvik

@@ -168,7 +168,7 @@ public:
     static std::vector<IFadeCallbackReceiver*> LiveReceivers();
 
     /// Forgets the receivers and the running fade (tests, between worlds).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 protected:
     void Awake() override;

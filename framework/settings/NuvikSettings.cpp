@@ -35,12 +35,12 @@ void NuvikSettings::SetForTests(std::shared_ptr<NuvikSettingsData> asset) {
     AwakeStatic::enabled = settings_->static_awake_initialization;
 }
 
-void NuvikSettings::ResetForTests() { settings_.reset(); }
+void NuvikSettings::ResetForNewWorld() { settings_.reset(); }
 
 namespace {
 // Each world is one run of the app: the asset is loaded again from that run's content.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.NuvikSettings", [] { NuvikSettings::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.NuvikSettings", [] { NuvikSettings::ResetForNewWorld(); });
 }  // namespace
 
 }  // namespace Nuvik

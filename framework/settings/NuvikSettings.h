@@ -30,7 +30,7 @@ public:
     /// Replaces the loaded asset (tests), copying its start-up flag like Init.
     static void SetForTests(std::shared_ptr<NuvikSettingsData> asset);
     /// Forgets the loaded asset; the next access loads it again.
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static inline std::shared_ptr<NuvikSettingsData> settings_;

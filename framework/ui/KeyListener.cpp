@@ -13,7 +13,7 @@ namespace Nuvik {
 namespace {
 // Each world is one run of the app: the listener starts afresh.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.KeyListener", [] { KeyListener::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.KeyListener", [] { KeyListener::ResetForNewWorld(); });
 
 void SetAgentEnabled(bool enabled) {
     if (KeyListener::IsPresent(KeyListener::agent)) KeyListener::agent->SetEnabled(enabled);
@@ -44,7 +44,7 @@ void KeyListener::RemoveKey(engine::KeyCode key) {
     if (keys_to_check.empty()) SetAgentEnabled(false);
 }
 
-void KeyListener::ResetForTests() {
+void KeyListener::ResetForNewWorld() {
     on_key_pressed.Clear();
     keys_to_check = {engine::KeyCode::Escape};
 }

@@ -45,7 +45,7 @@ public:
     static void RemoveKey(engine::KeyCode key);
 
     /// Back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 protected:
     /// The single-instance rule; disables itself while nobody listens.

@@ -17,7 +17,7 @@ using ADS::Core::AdsInterop;
 
 // Each world is one run of the app: the pause starts afresh.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.PauseManager", [] { PauseManager::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.PauseManager", [] { PauseManager::ResetForNewWorld(); });
 }  // namespace
 
 void PauseManager::SetPause(bool pause, bool save_state) {
@@ -57,7 +57,7 @@ bool PauseManager::UpdateTimeScale::MoveNext() {
     return true;
 }
 
-void PauseManager::ResetForTests() {
+void PauseManager::ResetForNewWorld() {
     pauseEvent.Clear();
     game_paused = false;
     paused = false;

@@ -76,7 +76,7 @@ public:
     };
 
     /// Back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace Nuvik

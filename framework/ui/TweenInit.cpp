@@ -10,7 +10,7 @@ namespace Nuvik {
 namespace {
 // Each world is one run of the app: no tweens are held paused.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.TweenInit", [] { TweenInit::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.TweenInit", [] { TweenInit::ResetForNewWorld(); });
 }  // namespace
 
 void TweenInit::InitDefault() {

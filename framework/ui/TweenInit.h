@@ -28,7 +28,7 @@ public:
     static void OnPause(bool paused);
 
     /// Back to the start of a run (done for every new engine world).
-    static void ResetForTests() { paused_tweens.reset(); }
+    static void ResetForNewWorld() { paused_tweens.reset(); }
 };
 
 }  // namespace Nuvik

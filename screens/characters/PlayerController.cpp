@@ -266,15 +266,6 @@ void RandomAnim::Awake() {
 
 void RandomAnim::Register(engine::TypeRegistry& registry) { registry.Register<RandomAnim>("RandomAnim"); }
 
-namespace {
-void RegisterEachCharacterType(engine::TypeRegistry& registry) {
-    PlayerController::Register(registry);
-    RandomAnim::Register(registry);
-}
-}  // namespace
-
-void RegisterCharacterTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachCharacterType); }
-
 PlayerController* StaticParams::GetPlayer(PlayerType _PlayerType) {
     for (PlayerController* player : engine::Object::FindObjectsOfType<PlayerController>(false)) {
         if (player->playerType == _PlayerType) return player;

@@ -136,6 +136,3 @@ public:
 protected:
     void Awake() override;
 };
-
-/// Registers the character types with the type registry (once).
-void RegisterCharacterTypes();

@@ -494,18 +494,3 @@ void PanelFirstMenu::Awake() {
 void PanelFirstMenu::OnDestroy() { instance.Release(this); }
 
 void PanelFirstMenu::Register(engine::TypeRegistry& registry) { registry.Register<PanelFirstMenu>("PanelFirstMenu"); }
-
-namespace {
-void RegisterEachGalleryScreenType(engine::TypeRegistry& registry) {
-    CameraController::Register(registry);
-    GalleryController::Register(registry);
-    SceneElement::Register(registry);
-    PanelFirstMenu::Register(registry);
-    PanelImages::Register(registry);
-    PanelFrames::Register(registry);
-    FrameItemParams::Register(registry);
-    FrameSrcParams::Register(registry);
-}
-}  // namespace
-
-void RegisterGalleryScreenTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachGalleryScreenType); }

@@ -134,6 +134,3 @@ private:
 
     bool started_ = false;
 };
-
-/// Registers the gallery screen's components that scenes may name. Idempotent.
-void RegisterGalleryScreenTypes();

@@ -19,12 +19,7 @@
 
 namespace fs = std::filesystem;
 
-GalleryReader* GalleryReader::instance = nullptr;
-
 namespace {
-
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("GalleryReader", [] { GalleryReader::instance = nullptr; });
 
 // A folder name from scene data must stay one plain folder inside the data folder.
 bool IsPlainFolderName(const std::string& name) {
@@ -43,9 +38,7 @@ constexpr int kBlankHeight = 752;
 
 }  // namespace
 
-GalleryReader::~GalleryReader() {
-    if (instance == this) instance = nullptr;
-}
+GalleryReader::~GalleryReader() { instance.Release(this); }
 
 void GalleryReader::Awake() {
     if (instance != nullptr && instance != this) {
@@ -53,7 +46,7 @@ void GalleryReader::Awake() {
         engine::Object::Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance.Claim(this);
     PictureStore::current = this;
     engine::Object::DontDestroyOnLoad(this);
     if (!IsPlainFolderName(folderName)) {
@@ -214,12 +207,3 @@ void GalleryImageParams::Register(engine::TypeRegistry& registry) {
         .Field("isUI", &GalleryImageParams::isUI)
         .Field("closeButton", &GalleryImageParams::closeButton);
 }
-
-namespace {
-void RegisterEachGalleryType(engine::TypeRegistry& registry) {
-    GalleryReader::Register(registry);
-    GalleryImageParams::Register(registry);
-}
-}  // namespace
-
-void RegisterGalleryTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachGalleryType); }

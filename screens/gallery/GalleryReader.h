@@ -9,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/textures/sprite.h"
 
+#include "framework/core/SceneInstance.h"
 #include "painting/PictureStore.h"
 #include "screens/gallery/GalleryImageParams.h"
 
@@ -32,7 +33,7 @@ public:
     static constexpr const char* kWritePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     /// The store; set when the first store is created, null before and after it is destroyed.
-    static GalleryReader* instance;
+    static inline Nuvik::SceneInstance<GalleryReader> instance;
 
     /// Name of the pictures folder (scene data).
     std::string folderName = kDefaultFolderName;
@@ -76,7 +77,7 @@ public:
     static void CheckPermissions(const std::function<void(bool)>& onPermissionGranted);
 
     /// Makes the run's store in the active scene (the boot scene, from the start-up hook that
-    /// RegisterGalleryTypes adds) unless that scene brought one of its own.
+    /// GalleryReader::Register adds) unless that scene brought one of its own.
     static void CreateInBootScene();
 
     /// Registers "GalleryReader" (field "folderName") and the start-up hook that creates the store in
@@ -94,7 +95,3 @@ private:
     /// stay: it may be saving).
     void RemoveLeftoverTemporaries() const;
 };
-
-/// Registers the gallery's components that scenes may name ("GalleryReader", "GalleryImageParams") and
-/// the start-up hook that creates the store in the boot scene. Idempotent.
-void RegisterGalleryTypes();

@@ -460,15 +460,3 @@ void MenuController::Register(engine::TypeRegistry& registry) {
         .Method("OnButtonPrev", &MenuController::OnButtonPrev)
         .Method("SetIteractableButtons", &MenuController::SetIteractableButtons);
 }
-
-namespace {
-void RegisterEachMenuType(engine::TypeRegistry& registry) {
-    MenuController::Register(registry);
-    MenuAlbum::Register(registry);
-    MenuList::Register(registry);
-    MenuImageParams::Register(registry);
-    ButtonMenuEvalible::Register(registry);
-}
-}  // namespace
-
-void RegisterMenuTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachMenuType); }

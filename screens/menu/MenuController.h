@@ -131,6 +131,3 @@ private:
     [[nodiscard]] engine::Routine HintStep(int step);
     [[nodiscard]] engine::Routine SwitchAfterTalk(std::string clip, Scenes scene);
 };
-
-/// Registers the album menu's types with the type registry (once).
-void RegisterMenuTypes();

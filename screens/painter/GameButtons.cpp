@@ -23,12 +23,7 @@
 #include "uikit/PanelAlign.h"
 #include "uikit/ScrollBase.h"
 
-engine::Ref<GameButtons> GameButtons::instance;
-
 namespace {
-
-[[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("GameButtons", [] { GameButtons::instance = {}; });
 
 constexpr float kEnablePaintDelay = 0.1f;
 
@@ -259,11 +254,9 @@ const std::vector<GameButtons::Row>& GameButtons::DispatchTable() {
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
-void GameButtons::Awake() { instance = engine::Ref<GameButtons>(this); }
+void GameButtons::Awake() { instance.Claim(this); }
 
-void GameButtons::OnDestroy() {
-    if (instance.get() == this) instance = {};
-}
+void GameButtons::OnDestroy() { instance.Release(this); }
 
 void GameButtons::Start() {
     if (engine::Button* skip = skipButton.get()) {
@@ -560,9 +553,3 @@ void GameButtons::Register(engine::TypeRegistry& registry) {
         .Method("SaveTutorial", &GameButtons::SaveTutorial)
         .Method("StopTutorial", &GameButtons::StopTutorial);
 }
-
-namespace {
-void RegisterEachPainterScreenType(engine::TypeRegistry& registry) { GameButtons::Register(registry); }
-}  // namespace
-
-void RegisterPainterScreenTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachPainterScreenType); }

@@ -12,6 +12,8 @@
 #include "engine/routines/routine.h"
 #include "engine/ui/selectable.h"
 
+#include "framework/core/SceneInstance.h"
+
 class ColorItem;
 class Painter;
 class PlayerController;
@@ -38,7 +40,7 @@ public:
         std::string_view clip;
     };
     /// The scene's controls (empty when the scene has none).
-    static engine::Ref<GameButtons> instance;
+    static inline Nuvik::SceneInstance<GameButtons> instance;
 
     // ---- Fields, in declaration order; "scene" values are set in the scene data only. ----
 
@@ -198,6 +200,3 @@ private:
     void PlayOn(std::string_view object, std::string_view state);
     void PlaySkipButtons(std::string_view state);
 };
-
-/// Registers the painting scenes' controls with the type registry (once).
-void RegisterPainterScreenTypes();

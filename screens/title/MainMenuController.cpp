@@ -77,18 +77,3 @@ engine::Routine MenuMainController::IeBramel() { return GestureRoutine(engine::R
 void MenuMainController::Register(engine::TypeRegistry& registry) {
     registry.Register<MenuMainController>("MenuMainController");
 }
-
-namespace {
-void RegisterEachTitleType(engine::TypeRegistry& registry) {
-    MainMenuController::Register(registry);
-    MenuMainController::Register(registry);
-    Entity::Register(registry);
-    EntityPlayer::Register(registry);
-    EntityController::Register(registry);
-    DressUpShelf::Register(registry);
-    DressUpPiece::Register(registry);
-    DressUpCloudEvents::Register(registry);
-}
-}  // namespace
-
-void RegisterTitleTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachTitleType); }

@@ -42,6 +42,3 @@ public:
 protected:
     void Start() override;
 };
-
-/// Registers the title scene's and the dress-up's component types (once).
-void RegisterTitleTypes();

@@ -77,7 +77,8 @@ void EnsurePump() {
     (void)world->routines().Start(std::make_shared<Pump>(), 0, "Tweens");
 }
 
-[[maybe_unused]] const int kResetPerRun = World::WorldCreated().Add("engine.Tweens", [] { Tweens::ResetForTests(); });
+[[maybe_unused]] const int kResetPerRun =
+    World::WorldCreated().Add("engine.Tweens", [] { Tweens::ResetForNewWorld(); });
 
 void CallGuarded(const Action& callback, const char* what, const std::string& id) {
     if (!callback) return;
@@ -436,7 +437,7 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     }
 }
 
-void Tweens::ResetForTests() {
+void Tweens::ResetForNewWorld() {
     State& s = S();
     s.settings = TweenSettings{};
     s.tweenersCapacity = s.settings.tweenersCapacity;

@@ -20,7 +20,7 @@ PermissionState& State() {
 }
 
 [[maybe_unused]] const int kResetPerWorld =
-    World::WorldCreated().Add("engine.AndroidPermission", [] { AndroidPermission::ResetForTests(); });
+    World::WorldCreated().Add("engine.AndroidPermission", [] { AndroidPermission::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -52,6 +52,6 @@ void AndroidPermission::SetGranted(const std::string& permission, bool granted) 
 
 const std::vector<std::string>& AndroidPermission::Requests() { return State().requests; }
 
-void AndroidPermission::ResetForTests() { State() = PermissionState{}; }
+void AndroidPermission::ResetForNewWorld() { State() = PermissionState{}; }
 
 }  // namespace engine

@@ -393,7 +393,7 @@ void Application::SetTargetFrameRate(int fps) {
     Locked([&](AppState& s) { s.targetFrameRate = fps; });
 }
 
-void Application::ResetForTests() {
+void Application::ResetForNewWorld() {
     Locked([](AppState& s) { s = AppState{}; });
     PauseEvent().Clear();
     FocusEvent().Clear();
@@ -487,7 +487,7 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 void Screen::SetResolutionHandler(std::function<void(int, int, bool)> handler) {
     ResolutionHandler() = std::move(handler);
 }
-void Screen::ResetForTests() {
+void Screen::ResetForNewWorld() {
     ScreenLocked([](ScreenState& s) { s = ScreenState{}; });
 }
 
@@ -526,7 +526,7 @@ void SystemInfo::SetSystemMemorySize(int megabytes) {
     std::lock_guard lock(DeviceMutex());
     Device().memory = megabytes;
 }
-void SystemInfo::ResetForTests() {
+void SystemInfo::ResetForNewWorld() {
     std::lock_guard lock(DeviceMutex());
     Device() = DeviceState{};
 }
@@ -546,16 +546,16 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
 }
 bool QualitySettings::LastApplyExpensiveChanges() { return Quality().lastExpensive; }
 int QualitySettings::count() { return static_cast<int>(Quality().names.size()); }
-void QualitySettings::ResetForTests() { QualityRaw() = QualityState{}; }
+void QualitySettings::ResetForNewWorld() { QualityRaw() = QualityState{}; }
 
 namespace {
 // Each world is one run of the app: the application, the screen, the device and the quality levels
 // start from their defaults (a window reports its size and dpi again; see SdlWindow).
 [[maybe_unused]] const int kResetPerRun = World::WorldCreated().Add("engine.Application", [] {
-    Application::ResetForTests();
-    Screen::ResetForTests();
-    SystemInfo::ResetForTests();
-    QualitySettings::ResetForTests();
+    Application::ResetForNewWorld();
+    Screen::ResetForNewWorld();
+    SystemInfo::ResetForNewWorld();
+    QualitySettings::ResetForNewWorld();
 });
 }  // namespace
 

@@ -30,7 +30,7 @@ const std::string* Find(const std::string& key) {
 
 // Each world is one run of the app: the service starts empty.
 [[maybe_unused]] const int kResetPerRun =
-    World::WorldCreated().Add("engine.RemoteSettings", [] { RemoteSettings::ResetForTests(); });
+    World::WorldCreated().Add("engine.RemoteSettings", [] { RemoteSettings::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void RemoteSettings::NotifyUpdated() { State().updated(); }
 
 Event<>& RemoteSettings::Updated() { return State().updated; }
 
-void RemoteSettings::ResetForTests() {
+void RemoteSettings::ResetForNewWorld() {
     State().values.clear();
     State().updated.Clear();
 }

@@ -271,12 +271,9 @@ void AudioListener::SetPause(bool paused) {
 
 // ---- registration -------------------------------------------------------------------------------
 
-void RegisterAudioTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TypeRegistry::Instance()
-        .Register<AudioSource>("AudioSource")
+namespace {
+void RegisterEachAudioType(TypeRegistry& registry) {
+    registry.Register<AudioSource>("AudioSource")
         .Property<std::string>(
             "clip", [](const AudioSource& s) { return s.clip() ? s.clip()->name() : std::string(); },
             [](AudioSource& s, std::string path) {
@@ -299,5 +296,8 @@ void RegisterAudioTypes() {
             "ignoreListenerPause", [](const AudioSource& s) { return s.ignoreListenerPause(); },
             [](AudioSource& s, bool v) { s.SetIgnoreListenerPause(v); });
 }
+}  // namespace
+
+void RegisterAudioTypes() { TypeRegistry::Instance().RegisterOnce(&RegisterEachAudioType); }
 
 }  // namespace engine

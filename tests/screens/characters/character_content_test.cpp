@@ -6,6 +6,7 @@
 #include "engine/core/core.h"
 #include "engine/scenes/template.h"
 
+#include "screens/ScreensTypes.h"
 #include "screens/characters/PlayerController.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -16,7 +17,7 @@ class CharacterContentTest : public AudioLibraryTest {
 protected:
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        RegisterCharacterTypes();
+        RegisterScreensTypes();
     }
 };
 

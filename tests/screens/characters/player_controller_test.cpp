@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 
 #include "audio/AudioController.h"
+#include "screens/ScreensTypes.h"
 #include "screens/characters/PlayerController.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -35,7 +36,7 @@ class CharacterTest : public AudioLibraryTest {
 protected:
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        RegisterCharacterTypes();
+        RegisterScreensTypes();
     }
     PlayerController* MakeCharacter(const char* name, PlayerType type = PlayerType::tibbo,
                                     engine::Vector3 scale = {1, 1, 1}) {

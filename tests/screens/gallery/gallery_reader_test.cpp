@@ -20,6 +20,7 @@
 #include "engine/testing/world_test.h"
 #include "engine/textures/image.h"
 
+#include "screens/ScreensTypes.h"
 #include "screens/gallery/GalleryReader.h"
 #include "tests/support/next_run.h"
 
@@ -44,7 +45,7 @@ class GalleryReaderTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        RegisterGalleryTypes();
+        RegisterScreensTypes();
     }
     void TearDown() override {
         engine::SetAtomicWriteFaultForTests(nullptr);

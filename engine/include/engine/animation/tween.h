@@ -249,7 +249,7 @@ public:
     static void Update(float deltaTime, float unscaledDeltaTime);
 
     /// Back to the start of a run (done for every new engine world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     friend class Tween;

@@ -31,7 +31,7 @@ public:
     /// Desktop stand-in: every permission requested so far, in order.
     static const std::vector<std::string>& Requests();
     /// Back to nothing granted, grant as the answer and no requests.
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace engine

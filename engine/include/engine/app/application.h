@@ -109,7 +109,7 @@ ENGINE_ENUM_NAMES(SystemLanguage, {SystemLanguage::Afrikaans, "Afrikaans"}, {Sys
                   {SystemLanguage::ChineseTraditional, "ChineseTraditional"}, {SystemLanguage::Hindi, "Hindi"},
                   {SystemLanguage::Unknown, "Unknown"})
 
-/// The running application. Everything is settable for tests; `ResetForTests` restores the defaults
+/// The running application. Everything is settable for tests; `ResetForNewWorld` restores the defaults
 /// (and clears the events). Main thread only, except the plain getters of platform, identifier and
 /// version, which are safe to read from any thread once start-up is over.
 class Application {
@@ -194,7 +194,7 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 /// Screen orientations (values are the platform's).
@@ -259,7 +259,7 @@ public:
     /// Installed by the window back end (null removes it). Kept across worlds.
     static void SetResolutionHandler(std::function<void(int width, int height, bool fullScreen)> handler);
 
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 /// The device's identity. Headless: a fixed identity (set by tests when needed).
@@ -281,7 +281,7 @@ public:
     static void SetOperatingSystem(std::string v);
     static void SetSystemMemorySize(int megabytes);
 
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 /// Quality levels: names, the current level and changing it. The levels come from
@@ -302,7 +302,7 @@ public:
     /// The flag of the last SetQualityLevel.
     static bool LastApplyExpensiveChanges();
 
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace engine

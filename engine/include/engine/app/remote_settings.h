@@ -38,7 +38,7 @@ public:
     static Event<>& Updated();
 
     /// No values, no handlers (done for every new world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 }  // namespace engine
