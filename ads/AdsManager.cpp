@@ -37,7 +37,7 @@ bool IsAndroid() { return Utils::GetTargetPlatform() == engine::RuntimePlatform:
 void Queue(void (*action)()) { NextFrameCall::Add(engine::Action(action)); }
 
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.AdsManager", [] { AdsManager::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.AdsManager", [] { AdsManager::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -281,7 +281,7 @@ void AdsManager::LogWarning(const std::string& message) { ADS::AdsLog::LogWarnin
 
 void AdsManager::LogError(const std::string& message) { ADS::AdsLog::LogError(message); }
 
-void AdsManager::ResetForTests() {
+void AdsManager::ResetForNewWorld() {
     small_banner_lifecycle.reset();
     statusChanged.Clear();
     last_interstitial_time = 0;

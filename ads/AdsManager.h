@@ -198,7 +198,7 @@ public:
     static void LogError(const std::string& message);
 
     /// Back to the start of a run (done for every new world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static void WriteAdShows(AdType type, bool allowed);

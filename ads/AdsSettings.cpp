@@ -58,7 +58,7 @@ int WholeSeconds(float seconds) {
 }
 
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.ADS.AdsSettings", [] { AdsSettings::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.ADS.AdsSettings", [] { AdsSettings::ResetForNewWorld(); });
 
 }  // namespace
 
@@ -208,13 +208,13 @@ const Mediation::MediationInfo* AdsSettings::FindMediationInfo(const std::string
     return nullptr;
 }
 
-void AdsSettings::ResetForTests() {
+void AdsSettings::ResetForNewWorld() {
     settings_.reset();
     prepare_all_networks = false;
     remote_request_timeout = 30;
     listeners.clear();
     Content::listeners.clear();
-    Remote::ResetForTests();
+    Remote::ResetForNewWorld();
 }
 
 // ---- Content ------------------------------------------------------------------------------------
@@ -329,7 +329,7 @@ bool AdsSettings::Remote::IsAllowedAdNoNetwork() {
     return engine::RemoteSettings::GetBool(remote_key_allow_ad_no_network, false);
 }
 
-void AdsSettings::Remote::ResetForTests() {
+void AdsSettings::Remote::ResetForNewWorld() {
     subscribed_ = false;
     blacklist_networks.reset();
 }

@@ -183,7 +183,7 @@ public:
         static bool IsAllowedAdNoNetwork();
 
         /// Forgets the subscription and the black list (done for every new world).
-        static void ResetForTests();
+        static void ResetForNewWorld();
 
     private:
         static void EnsureSubscribed();
@@ -213,7 +213,7 @@ public:
     static void Load(LoadHandler complete);
 
     /// Back to the start of a run (done for every new world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static bool LoadFromChache(const std::string& local_path, std::shared_ptr<Core::AdsSettingsData> result,

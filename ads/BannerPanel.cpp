@@ -28,7 +28,7 @@ using EnabledHandler = SafeEvent<void(AdType, bool)>::Handler;
 
 // Each world is one run: the display is read again in it.
 [[maybe_unused]] const int kResetPerRun = engine::World::WorldCreated().Add(
-    "Nuvik.ADS.BannerPanel", [] { Plashka_Controller::DisplayMetricsAndroid::ResetForTests(); });
+    "Nuvik.ADS.BannerPanel", [] { Plashka_Controller::DisplayMetricsAndroid::ResetForNewWorld(); });
 
 engine::Vector2 World(const engine::Camera& camera, engine::Vector2 screen) {
     const engine::Vector3 p = camera.ScreenToWorldPoint(engine::Vector3{screen.x, screen.y, 0.0f});
@@ -180,7 +180,7 @@ int Plashka_Controller::DisplayMetricsAndroid::WidthPixels() {
     return width_;
 }
 
-void Plashka_Controller::DisplayMetricsAndroid::ResetForTests() {
+void Plashka_Controller::DisplayMetricsAndroid::ResetForNewWorld() {
     read_ = false;
     height_ = 0;
     width_ = 0;

@@ -88,7 +88,7 @@ public:
         static int HeightPixels();
         static int WidthPixels();
         /// Forgets the read metrics (done for every new world).
-        static void ResetForTests();
+        static void ResetForNewWorld();
 
     private:
         static void EnsureRead();

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)Nuvik::ConstSettings::GetStorageIconPath(parts[0]);
     fuzz::Put(dir / "content/IdentifierIOS.json", text);
-    Nuvik::IdentifierIOS::ResetForTests();
+    Nuvik::IdentifierIOS::ResetForNewWorld();
     (void)Nuvik::IdentifierIOS::data().ToString();
     (void)Nuvik::ConstSettings::GetApplicationAlias(engine::RuntimePlatform::IPhonePlayer);
     return 0;

@@ -11,7 +11,7 @@ namespace {
 const bool kHooked = [] {
     // The desktop plays the native class; every bridge made from now on holds it.
     RegisterNotificationStandIn();
-    engine::World::WorldCreated().Add("Nuvik.NativeNotifications", [] { NativeNotifications::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.NativeNotifications", [] { NativeNotifications::ResetForNewWorld(); });
     return true;
 }();
 }  // namespace

@@ -142,7 +142,7 @@ public:
     static std::int64_t UnixMillis(const engine::DateTime& time);
 
     /// Turns the bridge on again (each new world does).
-    static void ResetForTests() { valid_class = true; }
+    static void ResetForNewWorld() { valid_class = true; }
 };
 
 }  // namespace Nuvik

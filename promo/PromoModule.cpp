@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const bool kResetHooked = [] {
-    engine::World::WorldCreated().Add("PromoPlugin.PromoModule", [] { PromoModule::ResetForTests(); });
+    engine::World::WorldCreated().Add("PromoPlugin.PromoModule", [] { PromoModule::ResetForNewWorld(); });
     return true;
 }();
 
@@ -111,7 +111,7 @@ void PromoModule::PromoData::Fields(engine::JsonMapper& m) {
 
 // ---- PromoModule
 
-void PromoModule::ResetForTests() {
+void PromoModule::ResetForNewWorld() {
     OnPackageReceived.Clear();
     debug = false;
     queue_load_icons.clear();

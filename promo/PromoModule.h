@@ -116,7 +116,7 @@ public:
     static bool IsValidAlias(const std::string& alias);
 
     /// Forgets the run's state (each new world does).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     [[nodiscard]] static engine::Routine LoadIcons();

@@ -33,7 +33,7 @@ void CloseHandler() { RateMeModule::OnClosed(); }
 void StarHandler(bool positive, float x) { RateMeModule::OnStarClicked(positive, x); }
 
 const bool kResetHooked = [] {
-    engine::World::WorldCreated().Add("RateMePlugin.RateMeModule", [] { RateMeModule::ResetForTests(); });
+    engine::World::WorldCreated().Add("RateMePlugin.RateMeModule", [] { RateMeModule::ResetForNewWorld(); });
     return true;
 }();
 
@@ -98,7 +98,7 @@ void RateMeModule::EnsureInit() {
     Subscribe();
 }
 
-void RateMeModule::ResetForTests() {
+void RateMeModule::ResetForNewWorld() {
     initialised_ = false;
     closed_val = negative_val = positive_val = 0;
     time_interval = 60.0f;

@@ -121,7 +121,7 @@ public:
     static void ParseText(const std::string& text, std::map<Languages::Language, LocalisedData>& data);
 
     /// Forgets the whole state (each new world does).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static void EnsureInit();

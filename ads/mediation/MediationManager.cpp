@@ -79,11 +79,11 @@ using Mediation::MediationInfo;
 namespace {
 
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.MediationManager", [] { MediationManager::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.MediationManager", [] { MediationManager::ResetForNewWorld(); });
 // Also while the ending world is still current: the managers' agents let go of their test ads'
 // objects and of the facade's and the orientation monitor's events before those go.
 [[maybe_unused]] const int kResetAtEnd =
-    engine::World::WorldDestroying().Add("Nuvik.MediationManager", [] { MediationManager::ResetForTests(); });
+    engine::World::WorldDestroying().Add("Nuvik.MediationManager", [] { MediationManager::ResetForNewWorld(); });
 
 std::shared_ptr<NetworkWrapper> Failed(const MediationInfo& row, const std::string& message) {
     return std::make_shared<NetworkWrapper>(row, message);
@@ -91,7 +91,7 @@ std::shared_ptr<NetworkWrapper> Failed(const MediationInfo& row, const std::stri
 
 }  // namespace
 
-void MediationManager::ResetForTests() {
+void MediationManager::ResetForNewWorld() {
     banner_manager.reset();
     interstitial_manager.reset();
     rewarded_manager.reset();

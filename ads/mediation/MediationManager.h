@@ -55,7 +55,7 @@ public:
     void SetMutedAdSounds(bool) override {}
 
     /// Back to the start of a run (done for every new world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 };
 
 /// Fills the ads layer's plug-in points with the managed waterfall and registers the test provider.

@@ -23,7 +23,7 @@ using Core::AdsInterop;
 
 // Each world is one run: the settings holder starts again in it.
 [[maybe_unused]] const int kResetPerRun =
-    engine::World::WorldCreated().Add("Nuvik.ADS.Android.OvraSettings", [] { OvraSettings::ResetForTests(); });
+    engine::World::WorldCreated().Add("Nuvik.ADS.Android.OvraSettings", [] { OvraSettings::ResetForNewWorld(); });
 
 int TypeValue(AdType type) { return static_cast<int>(type); }
 
@@ -214,7 +214,7 @@ int OvraSettings::GetContentRating() {
 }
 void OvraSettings::RefreshConsent() { SetConsent(AdsSettings::GetConsent()); }
 
-void OvraSettings::ResetForTests() {
+void OvraSettings::ResetForNewWorld() {
     // The listener lists of the ads settings start empty in a new run as well.
     listener_.reset();
     obj.reset();

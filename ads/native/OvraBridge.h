@@ -163,7 +163,7 @@ public:
     static void RefreshConsent();
 
     /// Forgets the holder (done for every new world).
-    static void ResetForTests();
+    static void ResetForNewWorld();
 
 private:
     static void EnsureStarted();

@@ -48,7 +48,7 @@ protected:
         content.Write("IdentifierIOS.json",
                       std::string(R"({"bundle": ")") + kBundle + R"(", "id": ")" + kIosId + "\"}");
         engine::Resources::SetContentRoot(content.Path());
-        Nuvik::IdentifierIOS::ResetForTests();
+        Nuvik::IdentifierIOS::ResetForNewWorld();
         engine::Application::SetIdentifier(kBundle);
         engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
         engine::Application::SetPlatform(engine::RuntimePlatform::IPhonePlayer);

@@ -240,7 +240,7 @@ TEST_F(AdsSettingsTest, RemoteKeysOverrideTheIntervalAndTheBannerRefreshAndLockT
         SCOPED_TRACE(c.assetInterval);
         tw().ClearLogs();
         engine::RemoteSettings::SetValues(c.remote);
-        AdsSettings::Remote::ResetForTests();
+        AdsSettings::Remote::ResetForNewWorld();
         record->interstitial_delay = c.assetInterval;
         record->banner_refresh = 30;
         AdsSettings::Remote::Refresh();

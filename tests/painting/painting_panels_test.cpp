@@ -8,6 +8,8 @@
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
+#include "framework/screen/ScreenHelpers.h"
+#include "framework/screen/ScreenResizeLayout.h"
 #include "framework/ui/DialogTypes.h"
 #include "painting/TextureRotation.h"
 #include "tests/support/headless.h"
@@ -27,7 +29,9 @@ protected:
         WorldTest::SetUp();
         RegisterUikitTypes();
         RegisterPaintingTypes();
-        Nuvik::RegisterDialogTypes();  // the back key's button
+        Nuvik::RegisterDialogTypes();                                                  // the back key's button
+        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the screen-shape helpers
+        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenResizeLayout);
         engine::EnableRendering(tw(), 640, 360);
     }
 };
@@ -73,7 +77,7 @@ TEST_P(PaintingPanelsTest, TheSceneHasEveryNamedPanelAndTheyShowAndHide) {
     ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");
     ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
     ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");
-    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+    EXPECT_TRUE(tw().UnexpectedErrors().empty()) << ::testing::PrintToString(tw().UnexpectedErrors());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PaintingPanelsTest, ::testing::Values("Painter", "Painter_Clear", "Painter_Fun"));

@@ -75,12 +75,12 @@ TEST_F(RateMeModuleTest, TheStoredCountersEndThePromptForGoodAtTheirLimits) {
         engine::PlayerPrefs::SetInt(RateMeModule::closed_var, c.closed);
         engine::PlayerPrefs::SetInt(RateMeModule::negative_var, c.negative);
         engine::PlayerPrefs::SetInt(RateMeModule::positive_var, c.positive);
-        RateMeModule::ResetForTests();  // the counters are read at first use, as in a new run
+        RateMeModule::ResetForNewWorld();  // the counters are read at first use, as in a new run
         EXPECT_EQ(RateMeModule::IsValidEvaluation(), c.valid) << c.closed << " " << c.negative << " " << c.positive;
         EXPECT_EQ(RateMeModule::CanShow(1.0f), c.valid);
     }
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-    RateMeModule::ResetForTests();
+    RateMeModule::ResetForNewWorld();
     EXPECT_FALSE(RateMeModule::CanShow(1.0f));
 }
 
@@ -173,7 +173,7 @@ TEST_F(RateMeSceneTest, ARatingOrCloseByHandWithinTheSecondReplacesThePendingAut
     const std::vector<Case> cases = {{"rate", kRatePoint, 1, 0}, {"close", kClosePoint, 1, 0}};
     for (const Case& c : cases) {
         RateMeModule::positive_val = 0;
-        engine::Application::ResetForTests();
+        engine::Application::ResetForNewWorld();
         engine::Application::SetPlatform(engine::RuntimePlatform::Android);
         closes.clear();
         LoadPrompt();

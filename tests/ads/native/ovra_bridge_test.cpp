@@ -272,7 +272,7 @@ TEST_F(OvraBridgeTest, RewardedOutcomesReachTheRewardedFlowBeforeTheFacadesEvent
 TEST_F(OvraBridgeTest, TheConsentFollowsTwoSecondsAfterStartUnlessItIsAwaited) {
     for (const int consent : {0, 1, 2}) {
         SCOPED_TRACE(consent);
-        A::OvraSettings::ResetForTests();
+        A::OvraSettings::ResetForNewWorld();
         settingsClass->ClearCalls();
         record->ask_consent = static_cast<std::uint8_t>(consent);
         A::OvraSettings started;

@@ -18,6 +18,7 @@
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/ScreenHelpers.h"
+#include "framework/screen/ScreenResizeLayout.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/ui/DialogTypes.h"
 #include "framework/ui/PauseRegistration.h"
@@ -36,6 +37,7 @@ protected:
         Nuvik::RegisterDialogTypes();
         Nuvik::RegisterPauseTypes();                                                   // the back key's scene switch
         engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the album's camera
+        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenResizeLayout);  // the painting cameras
     }
     void TearDown() override {
         engine::WorldTest::TearDown();

@@ -31,6 +31,8 @@ struct Shape {
     int width, height;
 };
 
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
 class PaintingSceneLayoutTest : public AudioLibraryTest {
 protected:
     void SetUp() override {
