@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -47,6 +49,28 @@ inline std::vector<engine::Ref<engine::GameObject>> HitsAt(engine::Vector2 world
     std::vector<engine::Ref<engine::GameObject>> hits;
     for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(world)) hits.emplace_back(&c->gameObject());
     return hits;
+}
+
+/// A chooser's tap: follows the primary pointer while `active` (a press keeps its world point in
+/// `startClickPos` and sets `pressed`) and gives the release's world point when the finger went up
+/// less than `dragDistance` world units from where it went down; a longer way is a scroll. While not
+/// `active`, a press in progress is forgotten.
+inline std::optional<engine::Vector2> CompletedTap(bool active, engine::Vector2& startClickPos, bool& pressed,
+                                                   float dragDistance) {
+    if (!active) {
+        pressed = false;
+        return std::nullopt;
+    }
+    const Pointer pointer = ReadPointer();
+    if (!pointer.down && !pointer.up) return std::nullopt;
+    const engine::Vector2 world = WorldPoint(pointer.screen);
+    if (pointer.down) {
+        startClickPos = world;
+        pressed = true;
+    }
+    if (!pointer.up || !std::exchange(pressed, false)) return std::nullopt;
+    if (engine::Vector2::Distance(world, startClickPos) >= dragDistance) return std::nullopt;
+    return world;
 }
 
 }  // namespace gallery_input

@@ -144,20 +144,10 @@ void PanelFrames::SelectFrameClick(FrameItemParams& cell) {
 }
 
 void PanelFrames::Update() {
-    if (currentPanelState != PanelState::shown || !InFramesState()) {
-        pressed_ = false;
-        return;
-    }
-    const gallery_input::Pointer pointer = gallery_input::ReadPointer();
-    if (!pointer.down && !pointer.up) return;
-    const engine::Vector2 world = gallery_input::WorldPoint(pointer.screen);
-    if (pointer.down) {
-        startClickPos = world;
-        pressed_ = true;
-    }
-    if (!pointer.up || !std::exchange(pressed_, false)) return;
-    if (engine::Vector2::Distance(world, startClickPos) >= kDragDistance) return;  // a scroll
-    for (const engine::Ref<engine::GameObject>& hit : gallery_input::HitsAt(world)) {
+    const bool active = currentPanelState == PanelState::shown && InFramesState();
+    const auto world = gallery_input::CompletedTap(active, startClickPos, pressed_, kDragDistance);
+    if (!world) return;
+    for (const engine::Ref<engine::GameObject>& hit : gallery_input::HitsAt(*world)) {
         engine::GameObject* go = hit.get();
         if (go == nullptr || go->IsPendingDestroy()) continue;
         FrameItemParams* cell = go->GetComponent<FrameItemParams>();

@@ -212,20 +212,8 @@ void PanelImages::RevealVisibleCells() {
 void PanelImages::LateUpdate() { RevealVisibleCells(); }
 
 void PanelImages::Update() {
-    if (currentPanelState != PanelState::shown || !InPicturesState()) {
-        pressed_ = false;
-        return;
-    }
-    const gallery_input::Pointer pointer = gallery_input::ReadPointer();
-    if (!pointer.down && !pointer.up) return;
-    const engine::Vector2 world = gallery_input::WorldPoint(pointer.screen);
-    if (pointer.down) {
-        startClickPos = world;
-        pressed_ = true;
-    }
-    if (!pointer.up || !std::exchange(pressed_, false)) return;
-    if (engine::Vector2::Distance(world, startClickPos) >= kDragDistance) return;  // a scroll
-    Tap(world);
+    const bool active = currentPanelState == PanelState::shown && InPicturesState();
+    if (const auto world = gallery_input::CompletedTap(active, startClickPos, pressed_, kDragDistance)) Tap(*world);
 }
 
 void PanelImages::Tap(engine::Vector2 world) {
