@@ -16,7 +16,6 @@
 #include "screens/characters/PlayerController.h"
 #include "screens/gallery/CameraController.h"
 #include "screens/gallery/FrameItemParams.h"
-#include "screens/gallery/GalleryInput.h"
 #include "screens/gallery/GalleryReader.h"
 #include "screens/gallery/PanelFirstMenu.h"
 #include "screens/gallery/PanelFrames.h"
@@ -24,6 +23,7 @@
 #include "screens/gallery/SceneElement.h"
 #include "uikit/Helpers.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/PointerInput.h"
 
 Nuvik::SceneInstance<GalleryController> GalleryController::instance;
 
@@ -311,11 +311,11 @@ void GalleryController::StopTutorial() {
 // ---- Frame work --------------------------------------------------------------------------------
 
 void GalleryController::Update() {
-    const gallery_input::Pointer pointer = gallery_input::ReadPointer();
+    const pointer_input::Pointer pointer = pointer_input::ReadPointer();
     if (pointer.down) {
         const engine::EventSystem* events = engine::EventSystem::current();
         if (events == nullptr || !events->IsPointerOverGameObject()) {
-            Tap(gallery_input::WorldPoint(pointer.screen, mainCamera.get()));
+            Tap(pointer_input::WorldPoint(pointer.screen, mainCamera.get()));
         }
     }
     const SceneElement* stand = ActiveElement();
@@ -340,7 +340,7 @@ void GalleryController::Click() {
 
 void GalleryController::Tap(engine::Vector2 world) {
     const bool arrived = ButtonNext ? ButtonNext->interactable() : true;
-    for (const engine::Ref<engine::GameObject>& hit : gallery_input::HitsAt(world)) {
+    for (const engine::Ref<engine::GameObject>& hit : pointer_input::HitsAt(world)) {
         engine::GameObject* go = hit.get();
         if (go == nullptr) continue;
         SceneElement* stand = go->GetComponent<SceneElement>();

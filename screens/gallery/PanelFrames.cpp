@@ -9,9 +9,9 @@
 #include "engine/ui/selectable.h"
 
 #include "screens/gallery/GalleryController.h"
-#include "screens/gallery/GalleryInput.h"
 #include "screens/gallery/PanelImages.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/PointerInput.h"
 
 Nuvik::SceneInstance<PanelFrames> PanelFrames::instance;
 engine::Event<FrameItemParams&> PanelFrames::OnSelectFrame;
@@ -145,9 +145,9 @@ void PanelFrames::SelectFrameClick(FrameItemParams& cell) {
 
 void PanelFrames::Update() {
     const bool active = currentPanelState == PanelState::shown && InFramesState();
-    const auto world = gallery_input::CompletedTap(active, startClickPos, pressed_, kDragDistance);
+    const auto world = pointer_input::CompletedTap(active, startClickPos, pressed_, kDragDistance);
     if (!world) return;
-    for (const engine::Ref<engine::GameObject>& hit : gallery_input::HitsAt(*world)) {
+    for (const engine::Ref<engine::GameObject>& hit : pointer_input::HitsAt(*world)) {
         engine::GameObject* go = hit.get();
         if (go == nullptr || go->IsPendingDestroy()) continue;
         FrameItemParams* cell = go->GetComponent<FrameItemParams>();

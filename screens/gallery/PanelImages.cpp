@@ -10,8 +10,8 @@
 #include "engine/ui/selectable.h"
 
 #include "screens/gallery/GalleryController.h"
-#include "screens/gallery/GalleryInput.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/PointerInput.h"
 
 Nuvik::SceneInstance<PanelImages> PanelImages::instance;
 engine::Event<GalleryImageParams&> PanelImages::OnSelectImage;
@@ -213,11 +213,11 @@ void PanelImages::LateUpdate() { RevealVisibleCells(); }
 
 void PanelImages::Update() {
     const bool active = currentPanelState == PanelState::shown && InPicturesState();
-    if (const auto world = gallery_input::CompletedTap(active, startClickPos, pressed_, kDragDistance)) Tap(*world);
+    if (const auto world = pointer_input::CompletedTap(active, startClickPos, pressed_, kDragDistance)) Tap(*world);
 }
 
 void PanelImages::Tap(engine::Vector2 world) {
-    const std::vector<engine::Ref<engine::GameObject>> hits = gallery_input::HitsAt(world);
+    const std::vector<engine::Ref<engine::GameObject>> hits = pointer_input::HitsAt(world);
     // A tap on a delete button only deletes: the cell under the button is not chosen, whether the
     // button's click ran before this check (and rebuilt the grid) or runs after it.
     bool isDelete = deleteFrame_ == engine::Time::frameCount();

@@ -21,40 +21,16 @@
 #include "uikit/ButtonAnimation.h"
 #include "uikit/Helpers.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/PointerInput.h"
 #include "uikit/ScrollBase.h"
 
 namespace {
 
 constexpr float kEnablePaintDelay = 0.1f;
 
-/// The primary pointer this frame: the first touch, or the left mouse button without touches.
-struct Pointer {
-    bool down = false;
-    bool up = false;
-    engine::Vector2 screen{};
-};
-
-Pointer ReadPointer() {
-    Pointer p;
-    if (engine::Input::touchCount() > 0) {
-        const engine::Touch t = engine::Input::GetTouch(0);
-        p.down = t.phase == engine::TouchPhase::Began;
-        p.up = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
-        p.screen = t.position;
-    } else {
-        p.down = engine::Input::GetMouseButtonDown(0);
-        p.up = engine::Input::GetMouseButtonUp(0);
-        const engine::Vector3 m = engine::Input::mousePosition();
-        p.screen = {m.x, m.y};
-    }
-    return p;
-}
-
-std::vector<engine::Ref<engine::GameObject>> HitsAt(engine::Vector2 world) {
-    std::vector<engine::Ref<engine::GameObject>> hits;
-    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(world)) hits.emplace_back(&c->gameObject());
-    return hits;
-}
+using pointer_input::HitsAt;
+using pointer_input::Pointer;
+using pointer_input::ReadPointer;
 
 Painter* ThePainter() { return Painter::instance; }
 

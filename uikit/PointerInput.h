@@ -10,7 +10,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 
-namespace gallery_input {
+namespace pointer_input {
 
 /// The primary pointer this frame: the first touch, or the left mouse button without touches.
 struct Pointer {
@@ -73,4 +73,4 @@ inline std::optional<engine::Vector2> CompletedTap(bool active, engine::Vector2&
     return world;
 }
 
-}  // namespace gallery_input
+}  // namespace pointer_input
