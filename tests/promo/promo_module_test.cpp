@@ -105,13 +105,17 @@ protected:
         PromoModule::server_host = "127.0.0.1:" + std::to_string(server->port());
         PromoModule::salt = "qwertyuio";
     }
-    /// Steps frames (with a little real time for the server) until nothing is downloading.
+    /// Steps frames (with a little real time for the server) until nothing is downloading. The frames
+    /// waited for the server take no game time, so a slow machine cannot carry a test past a time edge.
     void Settle() {
+        const double dt = tw().deltaTime();
+        tw().SetDeltaTime(0.0);
         for (int i = 0; i < 4000; ++i) {
             StepFrames(1);
             if (i > 3 && engine::WebRequest::RunningCount() == 0 && PromoModule::queue_load_icons.empty()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        tw().SetDeltaTime(dt);
         StepFrames(2);
     }
     std::string Url(const std::string& icon) const { return server->Base() + "/icons/" + icon; }
