@@ -5,6 +5,7 @@
 
 #include "ads/AdsTypes.h"
 #include "audio/AudioTypes.h"
+#include "diagnostics/DiagnosticsTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterScreensTypes();
     Nuvik::ADS::RegisterAdsTypes();
     RegisterPromoTypes();
+    RegisterDiagnosticsTypes();
 }
 
 void GameBoot::AfterFrame() {
