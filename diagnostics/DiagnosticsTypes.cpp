@@ -3,9 +3,7 @@
 #include "engine/core/type_registry.h"
 
 namespace {
-void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
-    (void)registry;
-}
+void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { (void)registry; }
 }  // namespace
 
 void RegisterDiagnosticsTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachDiagnosticsType); }
