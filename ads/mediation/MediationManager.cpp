@@ -99,11 +99,15 @@ void MediationManager::ResetForNewWorld() {
 }
 
 void MediationManager::LoadProvidersInfo() {
-    try {
-        CreateOrUpdateProviders(AdsSettings::settings());
-    } catch (...) {
-        Utils::LogException(std::current_exception(), AdsSettings::log_tag);
-    }
+    // The settings may answer twice (the local record or the cache first, a download later); each
+    // answer rebuilds the providers.
+    AdsSettings::Load([](const std::shared_ptr<AdsSettingsData>& settings) {
+        try {
+            CreateOrUpdateProviders(settings);
+        } catch (...) {
+            Utils::LogException(std::current_exception(), AdsSettings::log_tag);
+        }
+    });
 }
 
 void MediationManager::CreateOrUpdateProviders(const std::shared_ptr<AdsSettingsData>& settings) {

@@ -17,6 +17,7 @@
 
 #include "ads/AdsSettings.h"
 #include "ads/AdsSettingsData.h"
+#include "ads/mediation/MediationManager.h"
 #include "ads_fixture.h"
 #include "framework/core/ConstSettings.h"
 #include "framework/core/Utils.h"
@@ -309,6 +310,16 @@ TEST_F(RemoteLoadTest, WithinTheHourTheCacheServesAndNothingIsRequested) {
     tw().StepFrames(60);
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(served.size(), 1u);
+}
+
+TEST_F(RemoteLoadTest, TheManagedWaterfallIsBuiltFromWhatTheSettingsLoadServes) {
+    TempFolder::WriteFile(CachePath(), R"({"providers": [{"net": "Dummy", "label": "cached", "settings": "c"}]})");
+    Nuvik::Utils::SetCurrentTimeToPref("adsremotelasttime");
+    Nuvik::ADS::Core::MediationManager::LoadProvidersInfo();
+    ASSERT_TRUE(Nuvik::ADS::Core::MediationManager::networks);
+    EXPECT_EQ(Nuvik::ADS::Core::MediationManager::networks->count("Dummy"), 1u)
+        << "the cached row, not the local record";
+    EXPECT_EQ(Networks(AdsSettings::settings()), "Dummy/cached ");
 }
 
 TEST_F(RemoteLoadTest, AFailedDownloadServesTheLocalRecordAndRetriesEveryFiveMinutesUntilOneSucceeds) {
