@@ -22,11 +22,20 @@ if(ZP_BUILD_FUZZ)
 endif()
 target_include_directories(zp_options INTERFACE "${CMAKE_SOURCE_DIR}")
 
-# zp_library(NAME <name> DIR <folder> [DEPS <targets...>])
-# One static library from every .cpp below the folder (headers sit beside them).
+# zp_library(NAME <name> DIR <folder> [DEPS <targets...>] [SOURCES <files...>] [EXCLUDE <files...>])
+# One static library from every .cpp below the folder (headers sit beside them), or from the SOURCES
+# named (relative to the folder); EXCLUDE leaves files out, for a folder that two libraries share.
 function(zp_library)
-  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS;PUBLIC_INCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS;PUBLIC_INCLUDE;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND "${ARG_DIR}/" OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  endif()
+  if(ARG_EXCLUDE)
+    list(TRANSFORM ARG_EXCLUDE PREPEND "${ARG_DIR}/" OUTPUT_VARIABLE excluded)
+    list(REMOVE_ITEM srcs ${excluded})
+  endif()
   if(NOT srcs)
     # A folder whose sources have not landed yet still makes a (empty) library.
     set(empty "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_empty.cpp")
