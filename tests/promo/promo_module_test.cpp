@@ -195,7 +195,7 @@ TEST_F(PromoModuleTest, AFailingServerIsAskedFiveTimesThirtySecondsApart) {
         StepSeconds(29.0);
         Settle();
         EXPECT_EQ(ListRequests(), k - 1) << "not before 30 s";
-        StepSeconds(1.5);
+        StepSeconds(1.1);  // each round is only a little longer than the wait, so the rounds cannot drift past it
         Settle();
         EXPECT_EQ(ListRequests(), k);
     }
