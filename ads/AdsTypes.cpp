@@ -20,6 +20,7 @@ void RegisterAdsTypes() {
     SceneManagement::InitializeSceneOffer::Mark<SceneManagement::InterstitialAdsOffer>();
     Core::RegisterMediation();
     AdsLayerHooks::showInterstitial = [] { return AdsManager::ShowInterstitial(false); };
+    AdsLayerHooks::resetInterstitialTime = &AdsManager::ResetLastInterstitialTime;
     AdsLayerHooks::smallBannerLifecycle = []() -> IBannerSettingsOverride* {
         return AdsManager::small_banner_lifecycle.get();
     };

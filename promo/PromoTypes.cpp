@@ -3,12 +3,14 @@
 #include "engine/core/startup.h"
 #include "engine/core/type_registry.h"
 
+#include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "promo/NotificationBuilder.h"
 #include "promo/NotificationStandIn.h"
 #include "promo/PromoModule.h"
 #include "promo/PromoPanel.h"
 #include "promo/RateMeComponents.h"
+#include "promo/RateMeModule.h"
 #include "promo/RateMeOffer.h"
 
 namespace {
@@ -27,6 +29,8 @@ void RegisterPromoTypes() {
     RegisterPromoPanelTypes();
     Nuvik::SceneManagement::InitializeSceneOffer::Mark<RateMePlugin::RateMeOffer>();
     RegisterNotificationStandIn();
+    // A prompt shown over the game restarts the interstitial interval, through whichever ads layer is linked.
+    RateMePlugin::RateMeModule::reset_interstitial_time = &Nuvik::ADS::AdsLayerHooks::ResetInterstitialTime;
     engine::StartupHooks::Register("PromoPlugin.PromoModule.StaticAwake", engine::StartupPhase::AfterFirstScene,
                                    &PromoPlugin::PromoModule::StaticAwake);
 }

@@ -76,8 +76,8 @@ public:
     static inline engine::RoutineHandle d_rate;
 
     /// What the ads layer does when the prompt shows in template mode: restart the interstitial
-    /// interval (`AdsManager::ResetLastInterstitialTime`). The ads layer installs it; empty while none is
-    /// linked.
+    /// interval (`AdsManager::ResetLastInterstitialTime`). `RegisterPromoTypes` points it at the
+    /// framework's ads hook, which the ads layer's registration fills; empty before that.
     static inline std::function<void()> reset_interstitial_time;
 
     /// Shows (`show`) or hides the prompt; `forse` skips the `CanShow` check, `load_scene` says the

@@ -11,6 +11,10 @@ bool AdsLayerHooks::ShowInterstitial() {
     return false;
 }
 
+void AdsLayerHooks::ResetInterstitialTime() {
+    if (resetInterstitialTime) resetInterstitialTime();
+}
+
 IBannerSettingsOverride* AdsLayerHooks::SmallBannerLifecycle() {
     return smallBannerLifecycle ? smallBannerLifecycle() : nullptr;
 }

@@ -33,10 +33,15 @@ struct AdsLayerHooks {
     /// parameterless `ShowInterstitial`). It answers whether an ad was shown; when none is, it queues
     /// `AdsInterop::InterstitialClosed` for the next frame, so a waiting scene change goes on.
     static inline std::function<bool()> showInterstitial;
+    /// Restarts the interstitial interval of the ads manager's spacing rule from now (what a prompt of
+    /// its own, such as the rating prompt, counts as an ad shown).
+    static inline std::function<void()> resetInterstitialTime;
 
     /// The interstitial request of `showInterstitial`; without one installed, `InterstitialClosed` is
     /// queued for the next frame (no ad can come) and the result is false.
     static bool ShowInterstitial();
+    /// Restarts the interstitial interval through `resetInterstitialTime`; nothing without one installed.
+    static void ResetInterstitialTime();
     /// The current small-banner lifecycle (null without one).
     static IBannerSettingsOverride* SmallBannerLifecycle();
 };

@@ -22,6 +22,7 @@
 #include "framework/screen/ServiceFade.h"
 #include "framework/ui/DialogTypes.h"
 #include "framework/ui/PauseRegistration.h"
+#include "tests/support/promo_types_unknown.h"
 
 namespace zp_tests {
 namespace {
@@ -73,6 +74,7 @@ protected:
                                  "PanelImages", "GalleryImageParams", "PanelFrames", "FrameItemParams"})
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");  // the gallery
         ExpectLog(engine::LogType::Error, "unknown component type 'RateMePlugin.");  // the rating prompt
+        ExpectPromoTypesUnknown(tw());                                               // the title's badge and reminder
     }
 };
 

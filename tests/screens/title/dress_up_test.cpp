@@ -29,6 +29,7 @@
 #include "screens/title/Entity.h"
 #include "screens/title/MainMenuController.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/promo_types_unknown.h"
 #include "uikit/Helpers.h"
 #include "uikit/StaticParams.h"
 
@@ -75,6 +76,7 @@ protected:
         engine::EnableRendering(*tw_, 1280, 720);
         if (loadTitle) {
             ASSERT_TRUE(engine::SceneManager::LoadScene("MainMenu"));
+            ExpectPromoTypesUnknown(*tw_);
             tw_->StepFrames(2);
         }
     }
