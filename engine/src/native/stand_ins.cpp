@@ -217,8 +217,15 @@ StandInBridge::StandInBridge() {
 }
 
 void StandInBridge::AddFactory(const std::string& className, Factory factory) {
-    std::lock_guard lock(FactoryMutex());
-    Factories()[className] = std::move(factory);
+    {
+        std::lock_guard lock(FactoryMutex());
+        Factories()[className] = factory;
+    }
+    // The bridge of the running world may have been made before a module registered its classes (the
+    // app makes its world first): it gets the class too, unless it holds one of that name already.
+    auto bridge = Current();
+    if (!bridge || bridge->FindStandIn(className) || !factory) return;
+    if (auto standIn = factory()) bridge->RegisterClass(std::move(standIn));
 }
 
 void StandInBridge::RemoveFactory(const std::string& className) {

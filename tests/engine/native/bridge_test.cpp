@@ -267,6 +267,23 @@ TEST_F(BridgeTest, StandInsAddedByFactoryAppearInEveryNewBridge) {
     EXPECT_FALSE(StandInBridge::InstallFresh()->FindStandIn("com.example.Extra"));
 }
 
+TEST_F(BridgeTest, AFactoryAddedAfterTheBridgeWasMadeReachesItWithoutReplacingAClassItHolds) {
+    auto bridge = StandInBridge::InstallFresh();
+    auto own = std::make_shared<engine::StandInClass>("com.example.Held");
+    bridge->RegisterClass(own);
+    int made = 0;
+    for (const char* name : {"com.example.Late", "com.example.Held"})
+        StandInBridge::AddFactory(name, [name, &made] {
+            ++made;
+            return std::make_shared<engine::StandInClass>(name);
+        });
+    EXPECT_TRUE(bridge->FindStandIn("com.example.Late")) << "the app registers its modules after making its world";
+    EXPECT_EQ(bridge->FindStandIn("com.example.Held"), own);
+    EXPECT_EQ(made, 1);
+    StandInBridge::RemoveFactory("com.example.Late");
+    StandInBridge::RemoveFactory("com.example.Held");
+}
+
 TEST(NativeBridge, BackEndsAreChosenByName) {
     engine::LogCapture log;
     EXPECT_TRUE(engine::NativeBridge::Make("standin"));

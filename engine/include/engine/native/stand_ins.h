@@ -121,8 +121,9 @@ public:
 
     StandInBridge();
 
-    /// Process-wide: every StandInBridge made afterwards also holds this class. Modules with native
-    /// classes of their own register their stand-ins here once at start-up (or per test).
+    /// Process-wide: every StandInBridge made afterwards also holds this class, and so does the
+    /// current stand-in bridge when it has no class of that name yet. Modules with native classes of
+    /// their own register their stand-ins here once at start-up (or per test).
     static void AddFactory(const std::string& className, Factory factory);
     /// Takes a class out of the process-wide list (bridges already made keep it).
     static void RemoveFactory(const std::string& className);
