@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/render_testing.h"
 #include "engine/ui/event_data.h"
+#include "engine/ui/scroll_rect.h"
 
 #include "tests/diagnostics/diagnostics_fixture.h"
 
@@ -135,6 +137,18 @@ TEST_F(InspectorTest, TappingARowSwitchesTheIgnoreModeOfItsCurrentStatus) {
     window->targetMediation->ToggleAll();
     EXPECT_EQ(StatusOf(AdType::Small, 0)->ignoreToggles, 1);
     EXPECT_EQ(newer->ignoreToggles, 2);
+}
+
+TEST_F(InspectorTest, ATapOnARowsTextReachesItsRow) {
+    engine::EnableRendering(tw(), 960, 540);
+    Choose(AdType::Small, true);
+    window->mainScrollRect->SetNormalizedPosition({0, 0});
+    StepFrames(2);
+    engine::Vector3 corners[4];
+    Container()->transform().GetChild(2)->gameObject().rectTransform()->GetWorldCorners(corners);
+    engine::Tap(tw(), {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    EXPECT_EQ(StatusOf(AdType::Small, 2)->ignoreToggles, 1);
+    EXPECT_EQ(StatusOf(AdType::Small, 1)->ignoreToggles, 0);
 }
 
 TEST_F(InspectorTest, AStatusChangeRewritesItsRowAndAnUnknownOneRebuildsTheRows) {

@@ -404,13 +404,19 @@ TEST_F(WindowTest, NoHandlerOutlivesTheWindowWhetherItClosesOrItsSceneEnds) {
     }
 }
 
-TEST_F(WindowTest, ClosingStopsTheBuildAtTheStepItReached) {
-    window = Window::Show("Push");
-    window->CloseWindow();
-    StepFrames(4);
-    EXPECT_EQ(engine::GameObject::Find("HiddenInfo"), nullptr);
-    EXPECT_EQ(AdsInterop::OnShowBannerAd.Count(), 0);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Push");
+TEST_F(WindowTest, AWindowThatEndsWhileItIsBuiltBuildsNoFurther) {
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "Close" : "scene ends");
+        window = Window::Show("Push");
+        if (close)
+            window->CloseWindow();
+        else
+            ASSERT_TRUE(engine::SceneManager::LoadScene("HomeADSBox"));
+        StepFrames(4);
+        EXPECT_EQ(engine::GameObject::Find("HiddenInfo"), nullptr);
+        EXPECT_EQ(AdsInterop::OnShowBannerAd.Count(), 0);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), close ? "Push" : "HomeADSBox");
+    }
 }
 
 TEST_F(WindowTest, TheBuiltWindowIsLegible) {
