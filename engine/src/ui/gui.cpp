@@ -25,9 +25,9 @@ constexpr float kScrollDragThreshold = 12.0f;
 
 struct Pointer {
     bool present = false;
-    bool down = false;  // went down this frame
-    bool up = false;    // went up this frame
-    bool held = false;  // down now (including the frame it went down)
+    bool down = false;   // went down this frame
+    bool up = false;     // went up this frame
+    bool held = false;   // down now (including the frame it went down)
     Vector2 position{};  // top-left origin
 };
 
@@ -209,8 +209,8 @@ void EmitText(float left, float top, const RenderedText& rendered, Color color, 
 }
 
 /// A text in one style, laid out as a whole in the content rectangle.
-void DrawUniformText(Rect content, const std::string& text, const GUIStyle& style, const RichTextRun& run,
-                     Color color, const std::shared_ptr<Font>& font, int size) {
+void DrawUniformText(Rect content, const std::string& text, const GUIStyle& style, const RichTextRun& run, Color color,
+                     const std::shared_ptr<Font>& font, int size) {
     TextSettings st;
     st.font = font;
     st.fontSize = std::max(1, run.size ? *run.size : size);
@@ -369,7 +369,8 @@ std::shared_ptr<Texture2D> MakeRoundedTexture(int radius, int outline) {
                 return static_cast<std::uint8_t>(std::lround((dark + (light - dark) * fill) * 255.0f));
             };
             px[static_cast<std::size_t>(y * size + x)] =
-                Color32(lerp(0.16f, 1.0f), lerp(0.15f, 1.0f), lerp(0.2f, 1.0f), static_cast<std::uint8_t>(std::lround(alpha * 255.0f)));
+                Color32(lerp(0.16f, 1.0f), lerp(0.15f, 1.0f), lerp(0.2f, 1.0f),
+                        static_cast<std::uint8_t>(std::lround(alpha * 255.0f)));
         }
     }
     tex->SetPixels32(px);
@@ -523,8 +524,8 @@ GUISkin GUISkin::MakeDefault() {
     skin.box.alignment = TextAnchor::UpperCenter;
 
     skin.button = framed("button", round, roundBorder);
-    skin.button.normal = {{1.0f, 0.84f, 0.3f, 1.0f}, ink};   // sunny yellow
-    skin.button.active = {{1.0f, 0.7f, 0.2f, 1.0f}, ink};    // pressed: deeper orange
+    skin.button.normal = {{1.0f, 0.84f, 0.3f, 1.0f}, ink};      // sunny yellow
+    skin.button.active = {{1.0f, 0.7f, 0.2f, 1.0f}, ink};       // pressed: deeper orange
     skin.button.onNormal = {{0.55f, 0.85f, 0.45f, 1.0f}, ink};  // on: leaf green
     skin.button.onActive = {{0.45f, 0.75f, 0.35f, 1.0f}, ink};
     skin.button.alignment = TextAnchor::MiddleCenter;
@@ -735,8 +736,7 @@ Rect GUI::Window(int id, Rect clientRect, const WindowFunction& function, std::s
     if (!title.empty()) {
         GUIStyle titleStyle = style;
         titleStyle.padding = {style.padding.left, style.padding.right, std::max(0, style.padding.top / 4), 0};
-        DrawText({r.x, r.y, r.width, static_cast<float>(style.padding.top)}, title, titleStyle,
-                 style.normal.textColor);
+        DrawText({r.x, r.y, r.width, static_cast<float>(style.padding.top)}, title, titleStyle, style.normal.textColor);
     }
     const int outerWindow = s.currentWindow;
     const Rect outerRect = s.currentWindowRect;

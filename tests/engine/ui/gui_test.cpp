@@ -1,3 +1,5 @@
+#include "engine/ui/gui.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "engine/core/core.h"
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
-#include "engine/ui/gui.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/ui.h"
 

@@ -148,8 +148,8 @@ public:
     static bool Toggle(Rect position, bool value, std::string_view text, const GUIStyle& style);
     /// The new value, between `leftValue` (thumb at the left) and `rightValue`.
     static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
-    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue,
-                                  const GUIStyle& slider, const GUIStyle& thumb);
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, const GUIStyle& slider,
+                                  const GUIStyle& thumb);
     /// Starts a scroll view: `viewRect` (its content, in the view's own coordinates) is shown in
     /// `position`, moved by the scroll position and clipped; controls until EndScrollView are
     /// placed in the content's coordinates. Returns the scroll position, dragged and kept within
