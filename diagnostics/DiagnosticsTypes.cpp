@@ -2,8 +2,12 @@
 
 #include "engine/core/type_registry.h"
 
+#include "diagnostics/TestHelper.h"
+
 namespace {
-void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { (void)registry; }
+void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
+    HiddenInformation::TestHelper::Register(registry);
+}
 }  // namespace
 
 void RegisterDiagnosticsTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachDiagnosticsType); }
