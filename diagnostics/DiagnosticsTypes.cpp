@@ -5,9 +5,7 @@
 #include "diagnostics/TestHelper.h"
 
 namespace {
-void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
-    HiddenInformation::TestHelper::Register(registry);
-}
+void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { HiddenInformation::TestHelper::Register(registry); }
 }  // namespace
 
 void RegisterDiagnosticsTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachDiagnosticsType); }

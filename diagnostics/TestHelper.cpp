@@ -144,9 +144,11 @@ void HiddenInformation::TestHelper::LateUpdate() {
     if (p.down && mainBtnRect.Contains(p.point)) {
         startTouch = mainBtnRect.center() - p.point;
         drag = true;
+        dragMoved_ = false;
     }
     if (drag && p.held) {
         const engine::Vector2 c = p.point + startTouch;
+        if (c.x != mainBtnRect.center().x || c.y != mainBtnRect.center().y) dragMoved_ = true;
         mainBtnRect.x = c.x - mainBtnRect.width * 0.5f;
         mainBtnRect.y = c.y - mainBtnRect.height * 0.5f;
     }
@@ -164,8 +166,8 @@ void HiddenInformation::TestHelper::Tick() {
 }
 
 void HiddenInformation::TestHelper::BuildInfo() {
-    std::string s = "Scene: <b>" + engine::SceneManager::GetActiveScene().name() + "</b> : " +
-                    std::to_string(static_cast<int>(engine::Time::time() - sceneStartTime_)) + " sec";
+    std::string s = "Scene: <b>" + engine::SceneManager::GetActiveScene().name() +
+                    "</b> : " + std::to_string(static_cast<int>(engine::Time::time() - sceneStartTime_)) + " sec";
     s += "\nInter: ";
     const float d = AdsManager::GetInterDelayLeft();
     if (d != 0.0f) {
@@ -208,15 +210,18 @@ void HiddenInformation::TestHelper::OnGUI() {
         DrawErrorList();
         return;
     }
+    const bool wasOpen = open;
     open = engine::GUI::Toggle(mainBtnRect, open, open ? std::string("Hide") : std::to_string(lastFPS), btnStyle);
+    // A press that dragged the button moved it; it does not also open or close the block.
+    if (dragMoved_) open = wasOpen;
     const float x = mainBtnRect.x;
     const float y = mainBtnRect.y;
     const float w = mainBtnRect.width;
     const float h = mainBtnRect.height;
     if (open) {
         engine::GUI::Label(systemInfoRect, totalSystemInfo, labelStyle);
-        const float value = engine::GUI::HorizontalSlider({x + 1.1f * w, y, 3 * w, h}, engine::Time::timeScale() * 2,
-                                                          0, 6, skin.horizontalScrollbar, skin.horizontalScrollbarThumb);
+        const float value = engine::GUI::HorizontalSlider({x + 1.1f * w, y, 3 * w, h}, engine::Time::timeScale() * 2, 0,
+                                                          6, skin.horizontalScrollbar, skin.horizontalScrollbarThumb);
         if (engine::GUI::changed) {
             engine::Time::SetTimeScale(std::trunc(value) * 0.5f);
             if (!firstChange) {

@@ -93,6 +93,8 @@ private:
     void OnActiveSceneChanged(engine::Scene from, engine::Scene to);
 
     bool stylesMade_ = false;
+    /// The last press on the main button moved it.
+    bool dragMoved_ = false;
     int logListener_ = 0;
     /// Game time at which the active scene became active.
     float sceneStartTime_ = 0;
