@@ -505,8 +505,8 @@ GUISkin GUISkin::MakeDefault() {
     const int pad = std::max(4, skin.fontSize / 3);
     const std::shared_ptr<Texture2D> round = MakeRoundedTexture(12, 3);
     const std::shared_ptr<Texture2D> soft = MakeRoundedTexture(8, 2);
-    const RectOffset roundBorder{13, 13, 13, 13};
-    const RectOffset softBorder{9, 9, 9, 9};
+    const RectOffset roundBorder{12, 12, 12, 12};
+    const RectOffset softBorder{8, 8, 8, 8};
     const Color ink{0.13f, 0.12f, 0.18f, 1.0f};
     const Color white = Color::white();
 

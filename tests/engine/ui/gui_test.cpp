@@ -299,9 +299,18 @@ TEST_F(GuiTest, TheGuiIsDrawnOverTheRetainedUi) {
 
     GUIStyle flat;
     flat.normal.background = Color::red();
-    probe->draw = [&] { GUI::Box({100, 100, 50, 50}, "", flat); };
+    probe->draw = [&] {
+        GUI::Box({100, 100, 50, 50}, "", flat);
+        GUI::Button({200, 100, 150, 60}, "");  // the skin's 9-sliced rounded box
+    };
     StepFrames(1);
     EXPECT_EQ(ReadPixel(tw(), 125, kH - 125), Color32(255, 0, 0, 255));
+    const Color32 button(GUI::skin().button.normal.background);
+    for (const Vector2Int at :
+         {Vector2Int{275, 130}, Vector2Int{206, 130}, Vector2Int{275, 106}, Vector2Int{343, 154}}) {
+        EXPECT_EQ(ReadPixel(tw(), at.x, kH - at.y), button) << at.x << "," << at.y;  // middle, edges
+    }
+    EXPECT_EQ(ReadPixel(tw(), 200, kH - 100), Color32(0, 0, 255, 255));  // the rounded corner shows the UI
     EXPECT_EQ(ReadPixel(tw(), 20, 20), Color32(0, 0, 255, 255));
     ASSERT_TRUE(SaveScreenshot(tw(), TestOutputFolder() / "gui_over_ui.png"));
 }
