@@ -201,10 +201,14 @@ FontStyle Combine(FontStyle base, bool bold, bool italic) {
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 
-void EmitText(float left, float top, const RenderedText& rendered, Color color, std::string text) {
+void EmitText(float left, float top, const RenderedText& rendered, Color color, std::string text, Color shadow) {
     if (!rendered.texture) return;
     const float w = static_cast<float>(rendered.texture->width());
     const float h = static_cast<float>(rendered.texture->height());
+    if (shadow.a > 0.0f) {
+        Emit({left + 1, top + 1, w, h}, rendered.texture, {0, 0, w, h},
+             {shadow.r, shadow.g, shadow.b, shadow.a * color.a});
+    }
     Emit({left, top, w, h}, rendered.texture, {0, 0, w, h}, color, std::move(text));
 }
 
@@ -227,7 +231,7 @@ void DrawUniformText(Rect content, const std::string& text, const GUIStyle& styl
     const float h = static_cast<float>(rendered.texture->height());
     const float left = content.x + static_cast<float>(rendered.offset.x);
     const float top = content.y + static_cast<float>(st.size.y) - static_cast<float>(rendered.offset.y) - h;
-    EmitText(std::round(left), std::round(top), rendered, run.color ? *run.color : color, text);
+    EmitText(std::round(left), std::round(top), rendered, run.color ? *run.color : color, text, style.textShadow);
 }
 
 /// A text of several styles: run by run along its lines.
@@ -295,7 +299,7 @@ void DrawRuns(Rect content, const std::vector<RichTextRun>& runs, const GUIStyle
             st.size = {std::max(1, p.width), std::max(1, font->Height(p.size, p.fontStyle))};
             const RenderedText rendered = GuiTextCache().Get(p.text, st);
             const float top = y + static_cast<float>(line.ascent - font->Ascent(p.size, p.fontStyle));
-            EmitText(std::round(x), std::round(top), rendered, p.color, p.text);
+            EmitText(std::round(x), std::round(top), rendered, p.color, p.text, style.textShadow);
             x += static_cast<float>(p.width);
         }
         y += static_cast<float>(line.height);
@@ -532,7 +536,8 @@ GUISkin GUISkin::MakeDefault() {
     skin.button.fontStyle = FontStyle::Bold;
 
     skin.label.name = "label";
-    skin.label.normal = {Color::clear(), white};
+    skin.label.normal = {Color::clear(), ink};
+    skin.label.textShadow = {1.0f, 1.0f, 1.0f, 0.9f};
     skin.label.padding = {pad / 2, pad / 2, pad / 2, pad / 2};
     skin.label.wordWrap = true;
 

@@ -50,6 +50,9 @@ struct GUIStyle {
     bool wordWrap = false;
     /// Read <b>, <i>, <size=N> and <color=...> markup (see engine/ui/rich_text.h).
     bool richText = true;
+    /// Drawn under the text, 1 pixel right and down, when not transparent (keeps text legible on
+    /// both light and dark pictures).
+    Color textShadow{0.0f, 0.0f, 0.0f, 0.0f};
     /// Width of a slider thumb in pixels; 0 makes it as wide as the slider is high.
     float fixedWidth = 0.0f;
     /// Draws the background as a square box at the left edge (a check box) instead of over the
