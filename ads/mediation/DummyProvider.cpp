@@ -9,11 +9,13 @@
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
 
 #include "ads/mediation/AdNetwork.h"
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/DelayedCallHandler.h"
 #include "framework/core/NextFrameCall.h"
+#include "framework/screen/CanvasConstructor.h"
 
 namespace Nuvik::ADS::Mediation {
 
@@ -87,11 +89,6 @@ std::shared_ptr<AdAgent> DummyProvider::InitRewarded(const IMediationInfo& info)
     agent->provider = this;
     rewardeds.push_back(agent);
     return agent;
-}
-
-void DummyProvider::OnDestroy() {
-    AdsSettings::RemoveOptionsListener(this);
-    AdsSettings::Content::RemoveFiltersListener(this);
 }
 
 // ---- settings listeners --------------------------------------------------------------------------
@@ -215,6 +212,32 @@ int DummyProvider::FontSize() {
     return static_cast<int>(std::trunc(std::min(engine::Screen::width(), engine::Screen::height()) * 0.04f));
 }
 
+void DummyProvider::UpdateTouchBlocker() {
+    bool fullScreen = false;
+    for (const auto& w : interstitials) {
+        if (auto a = w.lock(); a && a->visible) fullScreen = true;
+    }
+    for (const auto& w : rewardeds) {
+        if (auto a = w.lock(); a && a->visible) fullScreen = true;
+    }
+    engine::GameObject* go = blocker_.get();
+    if (!fullScreen) {
+        if (go != nullptr) go->SetActive(false);
+        return;
+    }
+    if (go == nullptr) {
+        engine::RectTransform* rect = CanvasConstructor::CreateCanvas("[Editor] Test Ads Touch Blocker",
+                                                                      engine::RenderMode::ScreenSpaceOverlay, 32767);
+        go = &rect->gameObject();
+        engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<engine::Image>()->SetColor(engine::Color::clear());
+        blocker_ = engine::Ref<engine::GameObject>(go);
+    }
+    go->SetActive(true);
+}
+
+void DummyProvider::LateUpdate() { UpdateTouchBlocker(); }
+
 void DummyProvider::OnGUI() {
     if (!btnStyleMade_) {
         btnStyleMade_ = true;
@@ -272,6 +295,12 @@ void DummyProvider::DrawRewarded(RewardedAgent& agent) {
     } else if (complete) {
         agent.PressComplete();
     }
+}
+
+void DummyProvider::OnDestroy() {
+    AdsSettings::RemoveOptionsListener(this);
+    AdsSettings::Content::RemoveFiltersListener(this);
+    if (engine::GameObject* go = blocker_.get()) engine::Object::Destroy(go);
 }
 
 }  // namespace Nuvik::ADS::Mediation

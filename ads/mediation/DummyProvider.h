@@ -20,7 +20,8 @@ namespace Nuvik::ADS::Mediation {
 /// the banner would stand, an interstitial as one button over the whole screen, a rewarded ad as a
 /// close button over the upper half and a complete button over the lower half, in the skin's
 /// "Button" style with texts at 4 % of the shorter screen side. The full-screen ads stand on an
-/// opaque backing, so the game does not show through the buttons' rounded corners.
+/// opaque backing, so the game does not show through the buttons' rounded corners, and a clear
+/// canvas over the game's UI keeps their taps from the game.
 ///
 /// One provider per network name, each on its own object "[Editor] Ads Provider" that survives scene
 /// loads. Its lists follow the agents the waterfall keeps: an agent the waterfall drops goes from
@@ -79,13 +80,19 @@ protected:
     void OnDestroy() override;
     /// Draws the test ads and handles their buttons.
     void OnGUI() override;
+    /// Keeps the touch blocker in line with the full-screen test ads.
+    void LateUpdate() override;
 
 private:
     void ListenerLog(const std::string& text);
     void DrawBanner(BannerAgent& agent);
     void DrawInterstitial(InterstitialAgent& agent);
     void DrawRewarded(RewardedAgent& agent);
+    void UpdateTouchBlocker();
     bool btnStyleMade_ = false;
+    /// A clear full-screen canvas over the game's UI while a full-screen test ad is shown, so taps on
+    /// the ad's buttons do not also reach the game's controls under it (as a real ad's would not).
+    engine::Ref<engine::GameObject> blocker_;
     /// Expires with the listener when it can say so (the network wrappers can): a wrapper dropped by
     /// a later settings load is not called any more.
     std::weak_ptr<const void> listenerLife_;

@@ -55,6 +55,17 @@ TEST_F(DiagnosticsOverlayScreenshot, TheOverlayStandsOverThePaintingSceneWithIts
     EXPECT_TRUE(drewErrors);
     EXPECT_TRUE(drewInfo);
     ASSERT_TRUE(engine::SaveScreenshot(tw(), engine::TestOutputFolder() / "diagnostics_overlay_painter.png"));
+
+    // The errors button opens the list over the scene.
+    engine::Tap(tw(), {m.x + 10, 720 - (m.yMax() + 3 + m.height / 2)});
+    StepFrames(1);
+    EXPECT_TRUE(helper->openErrorsLog);
+    bool drewList = false;
+    for (const engine::GUIDrawCommand& c : engine::GUI::drawnThisFrame()) {
+        drewList = drewList || c.text.find("-- Missing sticker") != std::string::npos;
+    }
+    EXPECT_TRUE(drewList);
+    ASSERT_TRUE(engine::SaveScreenshot(tw(), engine::TestOutputFolder() / "diagnostics_errors_painter.png"));
 }
 
 }  // namespace

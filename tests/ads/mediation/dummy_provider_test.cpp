@@ -7,7 +7,9 @@
 #include "engine/core/object.h"
 #include "engine/testing/render_testing.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
 
+#include "framework/screen/CanvasConstructor.h"
 #include "tests/ads/mediation/waterfall_fixture.h"
 
 namespace zp_tests {
@@ -94,6 +96,35 @@ TEST_F(DummyProviderTest, TheInterstitialCoversTheScreenUntilItsButtonIsPressed)
     EXPECT_EQ(TextOf("T Close"), nullptr);
     EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_T] Click"), 1);
     EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_T] Closed"), 1);
+}
+
+TEST_F(DummyProviderTest, ATapOnAFullScreenTestAdDoesNotReachTheGamesControlsUnderIt) {
+    engine::EnableRendering(tw(), 400, 300);
+    engine::GameObject* es = engine::GameObject::Create("EventSystem");
+    es->AddComponent<engine::EventSystem>();
+    es->AddComponent<engine::StandaloneInputModule>();
+    engine::RectTransform* canvas =
+        Nuvik::CanvasConstructor::CreateCanvas("Game", engine::RenderMode::ScreenSpaceOverlay, 0);
+    int gameClicks = 0;
+    engine::Button* game =
+        Nuvik::CanvasConstructor::AddButton(canvas, "game", engine::Action(this, [&gameClicks] { ++gameClicks; }));
+    engine::RectTransform* rect = game->gameObject().rectTransform();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    Load({Row("Dummy", "T")});
+    StepFrames(3);
+    engine::Tap(tw(), {200, 150});
+    ASSERT_EQ(gameClicks, 1);  // the game's button works on its own
+
+    ASSERT_TRUE(AdsInterop::ShowInterstitialAd());
+    StepFrames(2);
+    ASSERT_TRUE(Press("T Close"));
+    StepFrames(4);
+    EXPECT_EQ(events, (std::vector<std::string>{"interstitial closed"}));
+    EXPECT_EQ(gameClicks, 1);
+    engine::Tap(tw(), {200, 150});
+    EXPECT_EQ(gameClicks, 2);  // and again once the ad is gone
 }
 
 TEST_F(DummyProviderTest, TheRewardedButtonsCloseWithoutOrWithTheReward) {
