@@ -57,7 +57,12 @@ struct State {
     Pointer pointer;
     int nextId = 0;
     std::vector<Group> groups;
-    std::vector<Rect> scrollViews;  // positions of the open scroll views (for EndScrollView)
+    struct OpenScrollView {
+        Rect position;  // screen
+        Vector2 scroll;
+        Rect view;
+    };
+    std::vector<OpenScrollView> scrollViews;  // the open scroll views (for EndScrollView)
     int currentWindow = -1;
     Rect currentWindowRect{};
     Vector2 windowMove{};
@@ -715,7 +720,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     g.clipped = true;
     g.clip = outer.clipped ? Intersect(outer.clip, r) : r;
     s.groups.push_back(g);
-    s.scrollViews.push_back(r);
+    s.scrollViews.push_back({r, scroll, viewRect});
     return scroll;
 }
 
@@ -725,8 +730,21 @@ void GUI::EndScrollView() {
         Debug::LogError("GUI: EndScrollView without BeginScrollView");
         return;
     }
+    const State::OpenScrollView v = s.scrollViews.back();
     s.scrollViews.pop_back();
     if (!s.groups.empty()) s.groups.pop_back();
+    // A thin bar at the right edge shows where the view is in content taller than it.
+    const Rect& r = v.position;
+    if (v.view.height > r.height && r.height > 0.0f) {
+        const float width = std::clamp(r.width * 0.02f, 6.0f, 14.0f);
+        const Rect track{r.xMax() - width, r.y, width, r.height};
+        const float thumbH = std::max(width * 2.0f, r.height * r.height / v.view.height);
+        const float t = v.scroll.y / (v.view.height - r.height);
+        const Rect thumb{track.x, r.y + t * (r.height - thumbH), width, thumbH};
+        const GUISkin& sk = skin();
+        DrawBackground(track, sk.verticalScrollbar, sk.verticalScrollbar.normal.background);
+        DrawBackground(thumb, sk.verticalScrollbarThumb, sk.verticalScrollbarThumb.normal.background);
+    }
 }
 
 Rect GUI::Window(int id, Rect clientRect, const WindowFunction& function, std::string_view title) {

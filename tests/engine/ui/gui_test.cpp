@@ -1,6 +1,7 @@
 #include "engine/ui/gui.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,27 @@ TEST_F(GuiTest, ControlsInAScrollViewArePlacedInTheContentAndClippedToTheView) {
     StepFrames(1);
     EXPECT_GT(ReadPixel(tw(), 50, kH - 90).a, 0);
     EXPECT_EQ(ReadPixel(tw(), 50, kH - 120), ReadPixel(tw(), 300, kH - 120));  // background there
+}
+
+TEST_F(GuiTest, ATextureIsStretchedFittedOrCroppedIntoItsRectangle) {
+    auto wide = std::make_shared<Texture2D>(200, 100);
+    struct Case {
+        ScaleMode mode;
+        Rect rect;
+        Rect source;
+    };
+    const Case cases[] = {
+        {ScaleMode::StretchToFill, {10, 10, 100, 100}, {0, 0, 200, 100}},
+        {ScaleMode::ScaleToFit, {10, 35, 100, 50}, {0, 0, 200, 100}},
+        {ScaleMode::ScaleAndCrop, {10, 10, 100, 100}, {50, 0, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        probe->draw = [&] { GUI::DrawTexture({10, 10, 100, 100}, wide, c.mode); };
+        StepFrames(1);
+        ASSERT_EQ(GUI::drawnThisFrame().size(), 1u);
+        EXPECT_EQ(GUI::drawnThisFrame()[0].rect, c.rect) << static_cast<int>(c.mode);
+        EXPECT_EQ(GUI::drawnThisFrame()[0].source, c.source) << static_cast<int>(c.mode);
+    }
 }
 
 TEST_F(GuiTest, AWindowFollowsADragOfItsTitleAndNotOfItsOtherControls) {

@@ -156,7 +156,8 @@ public:
     /// Starts a scroll view: `viewRect` (its content, in the view's own coordinates) is shown in
     /// `position`, moved by the scroll position and clipped; controls until EndScrollView are
     /// placed in the content's coordinates. Returns the scroll position, dragged and kept within
-    /// the content (0 to content size − view size on each axis).
+    /// the content (0 to content size − view size on each axis). EndScrollView draws a thin bar at
+    /// the view's right edge when the content is taller than the view.
     static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
     static void EndScrollView();
     using WindowFunction = std::function<void(int)>;
