@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "engine/app/application.h"
@@ -53,6 +55,7 @@ struct State {
     int dragWindow = -1;
     Vector2 lastDragPoint{};
     std::set<RenderSystem*> attached;
+    std::set<std::string, std::less<>> unknownStyles;  // warned about once
     // Per pass.
     Pointer pointer;
     int nextId = 0;
@@ -464,6 +467,7 @@ void ResetWorldState() {
     s.scroll = {};
     s.dragWindow = -1;
     s.attached.clear();
+    s.unknownStyles.clear();
     s.commands.clear();
     s.groups.clear();
     s.scrollViews.clear();
@@ -501,7 +505,9 @@ const GUIStyle* GUISkin::FindStyle(std::string_view styleName) const {
 
 const GUIStyle& GUISkin::GetStyle(std::string_view styleName) const {
     if (const GUIStyle* s = FindStyle(styleName)) return *s;
-    Debug::LogWarning("GUI skin: no style named \"" + std::string(styleName) + "\"");
+    if (S().unknownStyles.insert(std::string(styleName)).second) {
+        Debug::LogWarning("GUI skin: no style named \"" + std::string(styleName) + "\"");
+    }
     static const GUIStyle none;
     return none;
 }
@@ -774,6 +780,7 @@ Rect GUI::Window(int id, Rect clientRect, const WindowFunction& function, std::s
     g.clip = outer.clipped ? Intersect(outer.clip, r) : r;
     s.groups.push_back(g);
     const std::size_t depth = s.groups.size();
+    const std::size_t openViews = s.scrollViews.size();
     if (function) {
         try {
             function(id);
@@ -781,8 +788,9 @@ Rect GUI::Window(int id, Rect clientRect, const WindowFunction& function, std::s
             Debug::LogException(std::current_exception());
         }
     }
-    // Drop what the function left open.
-    s.groups.resize(depth - 1);
+    // Drop what the function left open (and nothing it closed of the pass outside the window).
+    if (s.groups.size() >= depth) s.groups.resize(depth - 1);
+    if (s.scrollViews.size() > openViews) s.scrollViews.resize(openViews);
     const Vector2 move = s.windowMove;
     s.currentWindow = outerWindow;
     s.currentWindowRect = outerRect;

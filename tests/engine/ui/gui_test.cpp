@@ -301,7 +301,9 @@ TEST_F(GuiTest, SkinStylesAreFoundByNameWhateverTheCase) {
     }
     EXPECT_EQ(&skin.GetStyle("Button"), &skin.button);
     EXPECT_TRUE(skin.GetStyle("nope").name.empty());
+    EXPECT_TRUE(skin.GetStyle("nope").name.empty());
     EXPECT_TRUE(ExpectLog(LogType::Warning, "\"nope\""));
+    EXPECT_EQ(tw().CountLogs(LogType::Warning, "\"nope\""), 1) << "once, not every pass";
     ASSERT_TRUE(skin.font);
 }
 

@@ -80,7 +80,7 @@ public:
     GUIStyle verticalScrollbarThumb;
     GUIStyle scrollView;
 
-    /// The style of that name; an unknown name logs a warning naming it and gives an empty style.
+    /// The style of that name; an unknown name gives an empty style (a warning naming it, once a world).
     const GUIStyle& GetStyle(std::string_view styleName) const;
     /// The style of that name, or null.
     const GUIStyle* FindStyle(std::string_view styleName) const;
