@@ -3,10 +3,12 @@
 #include "engine/core/type_registry.h"
 
 #include "diagnostics/PointerClickHandler.h"
+#include "diagnostics/TestHelper.h"
 
 namespace {
 void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
     HiddenInformation::PointerClickHandler::Register(registry);
+    HiddenInformation::TestHelper::Register(registry);
 }
 }  // namespace
 

@@ -8,9 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 
 #include "ads/mediation/AdNetwork.h"
@@ -23,9 +21,6 @@ namespace Nuvik::ADS::Mediation {
 
 namespace {
 
-// Above every game and service canvas, so a test ad covers the fade and the dialogs as a real one does.
-constexpr int kLayerOrder = 32767;
-
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 template <class T>
@@ -33,33 +28,11 @@ void Prune(std::vector<std::weak_ptr<T>>& list) {
     std::erase_if(list, [](const std::weak_ptr<T>& w) { return w.expired(); });
 }
 
-void DestroyView(engine::Ref<engine::GameObject>& view) {
-    if (engine::GameObject* go = view.get()) engine::Object::Destroy(go);
-    view.Reset();
-}
-
-// A button stretched over the anchors, with a text at the test ads' font size.
-engine::Button* AddPanelButton(engine::RectTransform* parent, const std::string& label, engine::Vector2 min,
-                               engine::Vector2 max, engine::Action onClick) {
-    engine::Button* button = CanvasConstructor::AddButton(parent, label, std::move(onClick));
-    engine::RectTransform* rect = button->gameObject().rectTransform();
-    rect->SetAnchorMin(min);
-    rect->SetAnchorMax(max);
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    if (auto* text = button->GetComponentInChildren<engine::Text>()) {
-        text->SetResizeTextForBestFit(false);
-        text->SetFontSize(DummyProvider::FontSize());
-    }
-    return button;
-}
-
-// The full-screen ad's backing: over the whole screen and opaque, so the game does not show through.
-void StretchOpaque(engine::GameObject* go, engine::RectTransform* panel) {
-    panel->SetAnchorMin({0, 0});
-    panel->SetAnchorMax({1, 1});
-    panel->SetSizeDelta({0, 0});
-    go->AddComponent<engine::Image>()->SetColor(engine::Color(0.86f, 0.9f, 0.98f, 1.0f));
+// The full-screen ads' backing: opaque, so the game does not show through.
+void DrawBacking(engine::Rect area) {
+    engine::GUIStyle backing;
+    backing.normal.background = engine::Color(0.86f, 0.9f, 0.98f, 1.0f);
+    engine::GUI::Box(area, "", backing);
 }
 
 }  // namespace
@@ -116,11 +89,6 @@ std::shared_ptr<AdAgent> DummyProvider::InitRewarded(const IMediationInfo& info)
     agent->provider = this;
     rewardeds.push_back(agent);
     return agent;
-}
-
-void DummyProvider::OnDestroy() {
-    AdsSettings::RemoveOptionsListener(this);
-    AdsSettings::Content::RemoveFiltersListener(this);
 }
 
 // ---- settings listeners --------------------------------------------------------------------------
@@ -238,112 +206,101 @@ void DummyProvider::RewardedAgent::PressComplete() {
     }));
 }
 
-DummyProvider::BannerAgent::~BannerAgent() { DestroyView(view); }
-DummyProvider::InterstitialAgent::~InterstitialAgent() { DestroyView(view); }
-DummyProvider::RewardedAgent::~RewardedAgent() { DestroyView(view); }
-
 // ---- drawing -------------------------------------------------------------------------------------
 
 int DummyProvider::FontSize() {
     return static_cast<int>(std::trunc(std::min(engine::Screen::width(), engine::Screen::height()) * 0.04f));
 }
 
-engine::RectTransform* DummyProvider::Layer() {
-    if (engine::GameObject* go = layer_.get()) return go->rectTransform();
-    engine::RectTransform* rect =
-        CanvasConstructor::CreateCanvas("[Editor] Test Ads", engine::RenderMode::ScreenSpaceOverlay, kLayerOrder);
-    engine::Object::DontDestroyOnLoad(&rect->gameObject());
-    layer_ = engine::Ref<engine::GameObject>(&rect->gameObject());
-    return rect;
+void DummyProvider::UpdateTouchBlocker() {
+    bool fullScreen = false;
+    for (const auto& w : interstitials) {
+        if (auto a = w.lock(); a && a->visible) fullScreen = true;
+    }
+    for (const auto& w : rewardeds) {
+        if (auto a = w.lock(); a && a->visible) fullScreen = true;
+    }
+    engine::GameObject* go = blocker_.get();
+    if (!fullScreen) {
+        if (go != nullptr) go->SetActive(false);
+        return;
+    }
+    if (go == nullptr) {
+        engine::RectTransform* rect = CanvasConstructor::CreateCanvas("[Editor] Test Ads Touch Blocker",
+                                                                      engine::RenderMode::ScreenSpaceOverlay, 32767);
+        go = &rect->gameObject();
+        engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<engine::Image>()->SetColor(engine::Color::clear());
+        blocker_ = engine::Ref<engine::GameObject>(go);
+    }
+    go->SetActive(true);
 }
 
-void DummyProvider::LateUpdate() {
+void DummyProvider::LateUpdate() { UpdateTouchBlocker(); }
+
+void DummyProvider::OnGUI() {
+    if (!btnStyleMade_) {
+        btnStyleMade_ = true;
+        btnStyle = engine::GUI::skin().GetStyle("Button");
+    }
+    btnStyle.fontSize = FontSize();
     Prune(banners);
     Prune(interstitials);
     Prune(rewardeds);
-    for (const auto& w : banners) {
+    // Copies: a press may end an agent, and its list with it.
+    for (const auto& w : std::vector(banners)) {
         if (auto a = w.lock()) DrawBanner(*a);
     }
-    for (const auto& w : interstitials) {
+    for (const auto& w : std::vector(interstitials)) {
         if (auto a = w.lock()) DrawInterstitial(*a);
     }
-    for (const auto& w : rewardeds) {
+    for (const auto& w : std::vector(rewardeds)) {
         if (auto a = w.lock()) DrawRewarded(*a);
     }
 }
 
 void DummyProvider::DrawBanner(BannerAgent& agent) {
-    const bool show = agent.visible && agent.IsAdCached();
-    if (!show) {
-        if (engine::GameObject* go = agent.view.get()) go->SetActive(false);
-        return;
-    }
-    if (!agent.view.get()) {
-        engine::RectTransform* box = nullptr;
-        engine::GameObject* go = CanvasConstructor::AddObject("Banner", Layer(), box);
-        auto* image = go->AddComponent<engine::Image>();
-        image->SetColor(engine::Color(0.95f, 0.85f, 0.35f, 1.0f));
-        engine::Text* text = CanvasConstructor::AddText(box, 0, 0, 1, 1, 0);
-        text->SetText(agent.label + " BANNER_AD ");
-        agent.view = engine::Ref<engine::GameObject>(go);
-    }
-    engine::GameObject* go = agent.view.get();
-    go->SetActive(true);
-    engine::RectTransform* rect = go->rectTransform();
+    if (!agent.visible || !agent.IsAdCached()) return;
+    const float sw = static_cast<float>(engine::Screen::width());
+    const float sh = static_cast<float>(engine::Screen::height());
     const engine::Vector2 px = AdSize::ConvertToPixels(agent.loadedSize);
     const int pos = static_cast<int>(agent.loadedPosition);
     const bool top = pos <= static_cast<int>(AdPosition::Top_Right);
     const int column = pos % 3;  // 0 centre, 1 left, 2 right
-    const float x = column == 0 ? 0.5f : (column == 1 ? 0.0f : 1.0f);
-    const float y = top ? 1.0f : 0.0f;
-    rect->SetAnchorMin({x, y});
-    rect->SetAnchorMax({x, y});
-    rect->SetPivot({x, y});
-    rect->SetAnchoredPosition({0, 0});
-    // The canvas scales with the screen: a pixel size is turned into the canvas's units.
-    engine::RectTransform* layer = Layer();
-    const float scale =
-        engine::Screen::width() > 0 ? layer->rect().width / static_cast<float>(engine::Screen::width()) : 1;
-    rect->SetSizeDelta({px.x * scale, px.y * scale});
-    if (auto* text = go->GetComponentInChildren<engine::Text>()) {
-        text->SetResizeTextForBestFit(false);
-        text->SetFontSize(static_cast<int>(std::max(1.0f, std::min<float>(FontSize(), px.y * scale * 0.6f))));
-    }
+    const float x = column == 0 ? (sw - px.x) * 0.5f : (column == 1 ? 0.0f : sw - px.x);
+    const float y = top ? 0.0f : sh - px.y;
+    engine::GUI::Box({x, y, px.x, px.y}, agent.label + " BANNER_AD ", btnStyle);
 }
 
 void DummyProvider::DrawInterstitial(InterstitialAgent& agent) {
-    if (!agent.visible) {
-        DestroyView(agent.view);
-        return;
-    }
-    if (agent.view.get()) return;
-    engine::RectTransform* panel = nullptr;
-    engine::GameObject* go = CanvasConstructor::AddObject("Interstitial", Layer(), panel);
-    StretchOpaque(go, panel);
-    std::weak_ptr<AdAgent> weak = agent.weak_from_this();
-    AddPanelButton(panel, agent.label + " Close\n\nInterstitial Ad", {0, 0}, {1, 1}, engine::Action([weak]() {
-                       if (auto a = std::dynamic_pointer_cast<InterstitialAgent>(weak.lock())) a->PressClose();
-                   }));
-    agent.view = engine::Ref<engine::GameObject>(go);
+    if (!agent.visible) return;
+    const float sw = static_cast<float>(engine::Screen::width());
+    const float sh = static_cast<float>(engine::Screen::height());
+    DrawBacking({0, 0, sw, sh});
+    if (engine::GUI::Button({0, 0, sw, sh}, agent.label + " Close\n\nInterstitial Ad", btnStyle)) agent.PressClose();
 }
 
 void DummyProvider::DrawRewarded(RewardedAgent& agent) {
-    if (!agent.visible) {
-        DestroyView(agent.view);
-        return;
+    if (!agent.visible) return;
+    const float sw = static_cast<float>(engine::Screen::width());
+    const float sh = static_cast<float>(engine::Screen::height());
+    DrawBacking({0, 0, sw, sh});
+    // Both buttons are drawn in the pass that one of them is pressed in, as a real pair would be.
+    const bool close =
+        engine::GUI::Button({0, 0, sw, sh * 0.5f}, agent.label + " Close\n\nRewarded Video Ad", btnStyle);
+    const bool complete =
+        engine::GUI::Button({0, sh * 0.5f, sw, sh * 0.5f}, agent.label + " Complete\n\nRewarded Video Ad", btnStyle);
+    if (close) {
+        agent.PressClose();
+    } else if (complete) {
+        agent.PressComplete();
     }
-    if (agent.view.get()) return;
-    engine::RectTransform* panel = nullptr;
-    engine::GameObject* go = CanvasConstructor::AddObject("Rewarded", Layer(), panel);
-    StretchOpaque(go, panel);
-    std::weak_ptr<AdAgent> weak = agent.weak_from_this();
-    AddPanelButton(panel, agent.label + " Close\n\nRewarded Video Ad", {0, 0.5f}, {1, 1}, engine::Action([weak]() {
-                       if (auto a = std::dynamic_pointer_cast<RewardedAgent>(weak.lock())) a->PressClose();
-                   }));
-    AddPanelButton(panel, agent.label + " Complete\n\nRewarded Video Ad", {0, 0}, {1, 0.5f}, engine::Action([weak]() {
-                       if (auto a = std::dynamic_pointer_cast<RewardedAgent>(weak.lock())) a->PressComplete();
-                   }));
-    agent.view = engine::Ref<engine::GameObject>(go);
+}
+
+void DummyProvider::OnDestroy() {
+    AdsSettings::RemoveOptionsListener(this);
+    AdsSettings::Content::RemoveFiltersListener(this);
+    if (engine::GameObject* go = blocker_.get()) engine::Object::Destroy(go);
 }
 
 }  // namespace Nuvik::ADS::Mediation

@@ -6,23 +6,22 @@
 
 #include "engine/core/core.h"
 #include "engine/core/ref.h"
+#include "engine/ui/gui.h"
 
 #include "ads/AdsSettings.h"
 #include "ads/mediation/AdAgent.h"
 #include "ads/mediation/IAdProvider.h"
 
-namespace engine {
-class RectTransform;
-}
-
 namespace Nuvik::ADS::Mediation {
 
 /// The test ad network of the managed waterfall, registered as "Dummy", "Dummy1", "Dummy2" and
 /// "Dummy3": every request loads (or fails with `fail_percent`) after `request_delay` seconds of real
-/// time, and shown ads are drawn over the game on a canvas of their own, above every other UI: a
-/// box where the banner would stand, an interstitial as one button over the whole screen, a
-/// rewarded ad as a close button over the upper half and a complete button over the lower half.
-/// The buttons are as large as those halves, with texts at 4 % of the shorter screen side.
+/// time, and shown ads are drawn with the immediate-mode GUI over the game and its UI: a box where
+/// the banner would stand, an interstitial as one button over the whole screen, a rewarded ad as a
+/// close button over the upper half and a complete button over the lower half, in the skin's
+/// "Button" style with texts at 4 % of the shorter screen side. The full-screen ads stand on an
+/// opaque backing, so the game does not show through the buttons' rounded corners, and a clear
+/// canvas over the game's UI keeps their taps from the game.
 ///
 /// One provider per network name, each on its own object "[Editor] Ads Provider" that survives scene
 /// loads. Its lists follow the agents the waterfall keeps: an agent the waterfall drops goes from
@@ -46,6 +45,9 @@ public:
     std::vector<std::weak_ptr<RewardedAgent>> rewardeds;
     /// The network wrapper; used only while it lives (see `listenerLife_`).
     IAdProviderListener* listener = nullptr;
+    /// Button style of the test ads: the skin's "Button" style, copied at the first drawing; its font
+    /// size follows the screen on every pass.
+    engine::GUIStyle btnStyle;
 
     /// Makes a new object "[Editor] Ads Provider", kept across scene loads, with a provider on it.
     /// The pointer does not own the component: the object lives for the run.
@@ -76,16 +78,21 @@ public:
 
 protected:
     void OnDestroy() override;
-    /// Brings the test ads on screen in line with the agents (the GUI pass).
+    /// Draws the test ads and handles their buttons.
+    void OnGUI() override;
+    /// Keeps the touch blocker in line with the full-screen test ads.
     void LateUpdate() override;
 
 private:
     void ListenerLog(const std::string& text);
-    engine::RectTransform* Layer();
     void DrawBanner(BannerAgent& agent);
     void DrawInterstitial(InterstitialAgent& agent);
     void DrawRewarded(RewardedAgent& agent);
-    engine::Ref<engine::GameObject> layer_;
+    void UpdateTouchBlocker();
+    bool btnStyleMade_ = false;
+    /// A clear full-screen canvas over the game's UI while a full-screen test ad is shown, so taps on
+    /// the ad's buttons do not also reach the game's controls under it (as a real ad's would not).
+    engine::Ref<engine::GameObject> blocker_;
     /// Expires with the listener when it can say so (the network wrappers can): a wrapper dropped by
     /// a later settings load is not called any more.
     std::weak_ptr<const void> listenerLife_;
@@ -102,9 +109,7 @@ public:
     /// The call stacks of the last show and hide (for debugging).
     std::string lastShowCall;
     std::string lastHideCall;
-    engine::Ref<engine::GameObject> view;
 
-    ~BannerAgent() override;
     std::string GetNetwork() override { return net; }
     std::string GetMediationInfo() override { return {}; }
     std::string RequestAd() override;
@@ -120,9 +125,7 @@ public:
     std::string net;
     DummyProvider* provider = nullptr;
     bool visible = false;
-    engine::Ref<engine::GameObject> view;
 
-    ~InterstitialAgent() override;
     std::string GetNetwork() override { return net; }
     std::string GetMediationInfo() override { return {}; }
     std::string RequestAd() override;
@@ -138,9 +141,7 @@ public:
     std::string net;
     DummyProvider* provider = nullptr;
     bool visible = false;
-    engine::Ref<engine::GameObject> view;
 
-    ~RewardedAgent() override;
     std::string GetNetwork() override { return net; }
     std::string GetMediationInfo() override { return {}; }
     std::string RequestAd() override;

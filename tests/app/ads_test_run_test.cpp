@@ -23,14 +23,15 @@ namespace {
 // testers' settings (10 s) has passed by frame 680.
 constexpr const char* kLeavePainter = "--scene Painter --tap 80,60@680 --tap 545,340@720";
 
-const engine::Color32 kAdButton(244, 247, 253, 255);
+// The face of the skin's button, which the test ad's close button is drawn in.
+const engine::Color32 kAdButton(255, 214, 76, 255);
 
 engine::Color32 CornerPixel(const fs::path& file) {
     auto bytes = engine::ReadFileBytes(file);
     if (!bytes) return {};
     engine::Texture2D tex(1, 1);
     if (!engine::ImageConversion::LoadImage(tex, *bytes)) return {};
-    return tex.GetPixels32()[static_cast<std::size_t>(tex.width() * 5 + 5)];
+    return tex.GetPixels32()[static_cast<std::size_t>(tex.width() * 20 + 20)];
 }
 
 class AdsTestRun : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "engine/testing/render_testing.h"
 #include "engine/time/time.h"
+#include "engine/ui/gui.h"
 
 #include "tests/ads/mediation/waterfall_fixture.h"
 
@@ -33,6 +34,13 @@ protected:
 
     static std::shared_ptr<BannerManager> Banner() { return MediationManager::banner_manager; }
     static std::shared_ptr<RecAgent> Rec(int i) { return std::dynamic_pointer_cast<RecAgent>(Agent(AdType::Small, i)); }
+    /// Whether the GUI drew a test banner's label in the last frame.
+    static bool DrewBanner() {
+        for (const engine::GUIDrawCommand& c : engine::GUI::drawnThisFrame()) {
+            if (c.text.find("BANNER_AD") != std::string::npos) return true;
+        }
+        return false;
+    }
     static std::shared_ptr<DummyProvider::BannerAgent> DummyBanner(int i) {
         return std::dynamic_pointer_cast<DummyProvider::BannerAgent>(Agent(AdType::Small, i));
     }
@@ -46,8 +54,7 @@ TEST_F(BannerTest, ANewPositionHidesTheBannerAndShowsOneLoadedForIt) {
     EXPECT_TRUE(banner->visible);
     EXPECT_EQ(banner->loadedPosition, AdPosition::Bottom_Centered);
     StepFrames(1);
-    ASSERT_TRUE(banner->view.get());
-    EXPECT_TRUE(banner->view->activeSelf());
+    EXPECT_TRUE(DrewBanner());
 
     AdsInterop::RefreshBannerAd(AdPosition::Top_Centered, AdSize(0, 0));
     EXPECT_FALSE(banner->visible) << "hidden at once";
@@ -60,7 +67,7 @@ TEST_F(BannerTest, ANewPositionHidesTheBannerAndShowsOneLoadedForIt) {
     AdsInterop::HideAd(AdType::Small);
     StepFrames(1);
     EXPECT_FALSE(banner->visible);
-    EXPECT_FALSE(banner->view->activeSelf());
+    EXPECT_FALSE(DrewBanner());
 }
 
 TEST_F(BannerTest, TheTestBannerStandsWhereABannerOfItsSizeAndPositionStands) {
@@ -70,15 +77,17 @@ TEST_F(BannerTest, TheTestBannerStandsWhereABannerOfItsSizeAndPositionStands) {
     ASSERT_TRUE(AdsInterop::ShowBannerAd());
     StepFrames(2);
     const engine::Vector2 px = AdSize(320, 50).ConvertToPixels();
-    const engine::Color32 box(242, 217, 89, 255);
-    // Bottom centre (rows counted from the bottom): just inside its left edge (clear of the label),
-    // and just outside it.
+    // The skin's button colour over the style's white fill.
+    const engine::Color32 box(engine::GUI::skin().button.normal.background);
+    // Bottom centre (rows counted from the bottom): just inside its left edge (clear of the label and
+    // of the outline), and just outside it; just inside its top edge and just above it.
     const int left = 320 - static_cast<int>(px.x / 2);
     const int top = static_cast<int>(px.y);
-    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, 2), box);
-    EXPECT_EQ(engine::ReadPixel(tw(), left + 3, top - 3), box);
-    EXPECT_NE(engine::ReadPixel(tw(), left + 3, top + 3), box);
-    EXPECT_NE(engine::ReadPixel(tw(), left - 3, 2), box);
+    const int middle = top / 2;
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 6, middle), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left - 3, middle), box);
+    EXPECT_EQ(engine::ReadPixel(tw(), left + 20, top - 6), box);
+    EXPECT_NE(engine::ReadPixel(tw(), left + 20, top + 3), box);
 }
 
 TEST_F(BannerTest, ARefreshChangesOnlyWhatItNames) {

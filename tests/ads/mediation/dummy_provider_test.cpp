@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/application.h"
 #include "engine/core/object.h"
 #include "engine/testing/render_testing.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
 
+#include "framework/screen/CanvasConstructor.h"
 #include "tests/ads/mediation/waterfall_fixture.h"
 
 namespace zp_tests {
@@ -22,13 +24,21 @@ protected:
         AdsInterop::OnRewardedClosed += engine::Action(this, [this] { events.push_back("rewarded closed"); });
     }
 
-    /// The test ad button whose text starts with `text`; null when none is on screen.
-    static engine::Button* ButtonOf(const std::string& text) {
-        for (engine::Button* b : engine::Object::FindObjectsOfType<engine::Button>()) {
-            auto* t = b->GetComponentInChildren<engine::Text>();
-            if (t != nullptr && t->text().rfind(text, 0) == 0) return b;
+    /// What the GUI drew last frame with a text that starts with `text`; null when nothing.
+    static const engine::GUIDrawCommand* TextOf(const std::string& text) {
+        for (const engine::GUIDrawCommand& c : engine::GUI::drawnThisFrame()) {
+            if (c.text.rfind(text, 0) == 0) return &c;
         }
         return nullptr;
+    }
+
+    /// Taps the middle of the text's button; false when it is not on screen.
+    bool Press(const std::string& text) {
+        const engine::GUIDrawCommand* c = TextOf(text);
+        if (c == nullptr) return false;
+        const engine::Vector2 centre = c->rect.center();
+        engine::Tap(tw(), {centre.x, static_cast<float>(engine::Screen::height()) - centre.y});
+        return true;
     }
 
     std::vector<std::string> events;
@@ -61,22 +71,60 @@ TEST_F(DummyProviderTest, TheInterstitialCoversTheScreenUntilItsButtonIsPressed)
     StepFrames(3);
     ASSERT_TRUE(AdsInterop::ShowInterstitialAd());
     StepFrames(2);
-    engine::Button* close = ButtonOf("T Close\n\nInterstitial Ad");
-    ASSERT_NE(close, nullptr);
-    const engine::Rect r = close->gameObject().rectTransform()->rect();
-    auto* panel = dynamic_cast<engine::RectTransform*>(close->gameObject().rectTransform()->parent());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_NEAR(r.width, panel->rect().width, 0.5);
-    EXPECT_NEAR(r.height, panel->rect().height, 0.5);
-    EXPECT_EQ(close->GetComponentInChildren<engine::Text>()->fontSize(), 12) << "4 % of the shorter side";
+    ASSERT_NE(TextOf("T Close\n\nInterstitial Ad"), nullptr);
+    // The button's background spans the screen.
+    engine::Rect covered{1e9f, 1e9f, 0, 0};
+    float right = -1e9f;
+    float bottom = -1e9f;
+    for (const engine::GUIDrawCommand& c : engine::GUI::drawnThisFrame()) {
+        if (!c.texture || c.texture != engine::GUI::skin().button.background) continue;
+        covered.x = std::min(covered.x, c.rect.x);
+        covered.y = std::min(covered.y, c.rect.y);
+        right = std::max(right, c.rect.xMax());
+        bottom = std::max(bottom, c.rect.yMax());
+    }
+    EXPECT_EQ(covered.x, 0.0f);
+    EXPECT_EQ(covered.y, 0.0f);
+    EXPECT_EQ(right, 400.0f);
+    EXPECT_EQ(bottom, 300.0f);
+    EXPECT_EQ(Dummy("Dummy")->btnStyle.fontSize, 12) << "4 % of the shorter side";
     EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_T] Shown"), 1);
-    close->Press();
+    ASSERT_TRUE(Press("T Close"));
     StepFrames(4);
     EXPECT_EQ(events, (std::vector<std::string>{"interstitial closed"}));
     EXPECT_FALSE(AdsInterop::interstitial_shown());
-    EXPECT_EQ(ButtonOf("T Close"), nullptr);
+    EXPECT_EQ(TextOf("T Close"), nullptr);
     EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_T] Click"), 1);
     EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_T] Closed"), 1);
+}
+
+TEST_F(DummyProviderTest, ATapOnAFullScreenTestAdDoesNotReachTheGamesControlsUnderIt) {
+    engine::EnableRendering(tw(), 400, 300);
+    engine::GameObject* es = engine::GameObject::Create("EventSystem");
+    es->AddComponent<engine::EventSystem>();
+    es->AddComponent<engine::StandaloneInputModule>();
+    engine::RectTransform* canvas =
+        Nuvik::CanvasConstructor::CreateCanvas("Game", engine::RenderMode::ScreenSpaceOverlay, 0);
+    int gameClicks = 0;
+    engine::Button* game =
+        Nuvik::CanvasConstructor::AddButton(canvas, "game", engine::Action(this, [&gameClicks] { ++gameClicks; }));
+    engine::RectTransform* rect = game->gameObject().rectTransform();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    Load({Row("Dummy", "T")});
+    StepFrames(3);
+    engine::Tap(tw(), {200, 150});
+    ASSERT_EQ(gameClicks, 1);  // the game's button works on its own
+
+    ASSERT_TRUE(AdsInterop::ShowInterstitialAd());
+    StepFrames(2);
+    ASSERT_TRUE(Press("T Close"));
+    StepFrames(4);
+    EXPECT_EQ(events, (std::vector<std::string>{"interstitial closed"}));
+    EXPECT_EQ(gameClicks, 1);
+    engine::Tap(tw(), {200, 150});
+    EXPECT_EQ(gameClicks, 2);  // and again once the ad is gone
 }
 
 TEST_F(DummyProviderTest, TheRewardedButtonsCloseWithoutOrWithTheReward) {
@@ -97,9 +145,7 @@ TEST_F(DummyProviderTest, TheRewardedButtonsCloseWithoutOrWithTheReward) {
         StepSeconds(1);
         ASSERT_TRUE(AdsInterop::ShowRewarded());
         StepFrames(2);
-        engine::Button* button = ButtonOf(c.button);
-        ASSERT_NE(button, nullptr);
-        button->Press();
+        ASSERT_TRUE(Press(c.button));
         StepFrames(4);
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(Logged(engine::LogType::Log, "[Dummy_R] Click"), c.clicks);
@@ -144,7 +190,7 @@ TEST_F(DummyProviderTest, TheRewardedFlowHearsTheRewardAndTheDiagnosticsHearEver
                                                    engine::Action(this, [&outcome] { outcome.push_back("fail"); }),
                                                    false, false));
     StepFrames(2);
-    ButtonOf("R Complete")->Press();
+    ASSERT_TRUE(Press("R Complete"));
     StepFrames(4);
     EXPECT_EQ(outcome, (std::vector<std::string>{"success"}));
 }
