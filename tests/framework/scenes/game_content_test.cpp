@@ -47,11 +47,14 @@ protected:
         for (auto* registerTypes :
              {&LoadingIndicator::Register, &LoadingPercent::Register, &LoadingProgressRect::Register,
               // the dialogs
-              &Nuvik::BackKeyButton::Register, &Nuvik::DialoguePanel::Register, &Nuvik::RegisterClickComponents,
+              &Nuvik::BackKeyButton::Register, &Nuvik::DialoguePanel::Register, &Nuvik::PointerClickHandler::Register,
+              &Nuvik::OpenURL::Register, &Nuvik::SceneManagement::GoToSceneButton::Register,
+              &Nuvik::CanvasBlocker::Register, &Nuvik::PauseButton::Register, &Nuvik::PauseToggleButton::Register,
               &Nuvik::WarningPanel::Register,
               // the pause and the back key's scene switch
               &Nuvik::PauseManager::Register, &Nuvik::TweenInit::Register, &SwitchBackToScene::Register,
-              &Nuvik::RegisterScreenHelpers,          // the album's camera
+              &Nuvik::Alignment::Register, &Nuvik::SmartAspectRatio::Register,
+              &Nuvik::QualitySettingsMenu::Register,  // the album's camera
               &Nuvik::ScreenResizeLayout::Register})  // the painting cameras
             registry.RegisterOnce(registerTypes);
     }
