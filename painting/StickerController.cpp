@@ -8,12 +8,14 @@
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/color_picker.h"
 #include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/Painter.h"
 #include "uikit/PanelAlign.h"
 #include "uikit/PointerInput.h"
+#include "uikit/ScrollBase.h"
 #include "uikit/StaticParams.h"
 
 namespace {
@@ -35,6 +37,16 @@ std::vector<engine::Collider2D*> StickerPartsUnderPointer(engine::Vector2 screen
 }
 
 bool IsColourButton(const engine::GameObject* go) { return go != nullptr && go->GetComponent<ColorItem>() != nullptr; }
+
+// Whether a button the sticker being edited gives way to takes the touch. A colour button colours the
+// sticker instead; an item of a scrolling list (a thumbnail) and the colour picker set it down, as a
+// touch on the picture does.
+bool ButtonTakes(const pointer_input::TouchTarget& owner) {
+    if (!owner.button()) return false;
+    const engine::GameObject* go = owner.control.get();
+    return go == nullptr || (!IsColourButton(go) && go->GetComponent<ScrollItem>() == nullptr &&
+                             go->GetComponent<engine::ColorPicker>() == nullptr);
+}
 
 // Whether the pointer is over a colour button. The painting scenes' colour buttons are UI buttons on
 // the canvas without colliders of their own: without an event system to find them, their rectangles
@@ -125,7 +137,7 @@ void StickerController::Update() {
         clickPos = world;
         const pointer_input::TouchTarget owner = pointer_input::ControlUnderPointer(pointer.screen, world);
         bool colorHit = IsColourButton(owner.control.get());
-        const bool buttonHit = owner.button() && !colorHit;
+        const bool buttonHit = ButtonTakes(owner);
         engine::Ref<StickerItem> candidate;
         for (engine::Collider2D* c : StickerPartsUnderPointer(pointer.screen)) {
             if (auto* si = c->GetComponent<StickerItem>()) {
@@ -164,9 +176,9 @@ void StickerController::Update() {
         }
     }
 
-    // 4. The drag follows the finger until a control takes it.
+    // 4. The drag follows the finger until a button takes it.
     if (currentStickerControllerState == StickerControllerState::dragNow && currentActiveStickerItem) {
-        if (pointer_input::ControlUnderPointer(pointer.screen, world).button()) {
+        if (ButtonTakes(pointer_input::ControlUnderPointer(pointer.screen, world))) {
             CancelDrag();
         } else {
             timeToDestroy = kBakeDelay;
