@@ -1,8 +1,9 @@
 #include "painting/EraserController.h"
 
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+
+#include "uikit/PointerInput.h"
 
 void EraserController::Start() {
     currentImg = engine::Ref<engine::Image>(GetComponent<engine::Image>());
@@ -11,7 +12,8 @@ void EraserController::Start() {
 
 void EraserController::Update() {
     if (!canDrag_) return;
-    const engine::Vector3 pointer = engine::Input::mousePosition();
+    const engine::Vector2 screen = pointer_input::ReadPointer().screen;
+    const engine::Vector3 pointer(screen.x, screen.y, 0.0f);
     // On an overlay canvas world units are screen pixels; elsewhere the main camera converts.
     const auto* canvas = GetComponentInParent<engine::Canvas>(true);
     engine::Vector3 p = pointer;

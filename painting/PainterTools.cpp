@@ -12,7 +12,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/physics/physics2d.h"
 #include "engine/ui/ui.h"
 
 #include "audio/AudioController.h"
@@ -22,14 +21,12 @@
 #include "painting/Drawing.h"
 #include "painting/EraserController.h"
 #include "painting/PageRecords.h"
-#include "painting/PaintStampPanel.h"
 #include "painting/Painter.h"
 #include "painting/PinchZoom.h"
 #include "painting/TextureExtension.h"
 #include "painting/TextureTarget.h"
-#include "uikit/ButtonAnimation.h"
+#include "uikit/PointerInput.h"
 #include "uikit/RectTransformExtension.h"
-#include "uikit/ScrollBase.h"
 
 using engine::Color;
 using engine::Color32;
@@ -109,19 +106,13 @@ ConstPixelView ConstViewOf(const engine::Texture2D& texture) {
     return ConstPixelView(texture.pixels().data(), texture.width(), texture.height());
 }
 
-// Whether one of the scene's world-space controls (a tool or option button, a stamp thumbnail, an
-// item of a scrolling list, the colour picker on its panel) lies under the pointer. Panels slide in over the picture's
-// edges, and a touch meant for a button there must not also paint, stamp or fill under it.
-bool PointerOverControl(Vector3 mouse) {
-    const Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
-    for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({w.x, w.y})) {
-        const engine::GameObject& go = hit->gameObject();
-        if (go.GetComponent<ButtonAnimation>() != nullptr || go.GetComponent<PaintStampPanelItem>() != nullptr ||
-            go.GetComponent<ScrollItem>() != nullptr || go.GetComponent<engine::ColorPicker>() != nullptr) {
-            return true;
-        }
-    }
-    return false;
+// Whether a control (a tool or option button, a stamp thumbnail, an item of a scrolling list, the
+// colour picker on its panel, a UI button) takes the touch. Panels slide in over the picture's edges,
+// and a touch meant for a button there must not also paint, stamp or fill under it; a blocker or a
+// placed sticker is no button and leaves the touch to the tools.
+bool PointerOverControl(Vector2 screen) {
+    const Vector3 w = Nuvik::GetScreen::ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    return pointer_input::ControlUnderPointer(screen, Vector2(w.x, w.y)).button();
 }
 
 // Plays a state of, or sets a trigger on, the animator of a line marker (when it has one).
@@ -210,9 +201,10 @@ void Painter::Eraser(Vector2 p1, Vector2 p2) {
 
 void Painter::Update() {
     const int touches = engine::Input::touchCount();
-    const bool down = engine::Input::GetMouseButtonDown(0);
-    const bool held = engine::Input::GetMouseButton(0);
-    const bool up = engine::Input::GetMouseButtonUp(0);
+    const pointer_input::Pointer pointer = pointer_input::ReadPointer();
+    const bool down = pointer.down;
+    const bool held = pointer.held;
+    const bool up = pointer.up;
     // A pinch lasts until every finger is lifted: after the frame in which the last one ends.
     int alive = 0;
     for (const engine::Touch& t : engine::Input::touches()) {
@@ -232,8 +224,7 @@ void Painter::Update() {
 
     imgRect = RectTransformExtension::GetScreenRect(image->rectTransform(), image->canvas());
     const Rect R = imgRect;
-    const Vector3 mouse = engine::Input::mousePosition();
-    const Vector2 P(mouse.x, static_cast<float>(engine::Screen::height()) - mouse.y);
+    const Vector2 P(pointer.screen.x, static_cast<float>(engine::Screen::height()) - pointer.screen.y);
     const Vector2 L(P.x - R.x, P.y - R.y);
     Vector3 marker(L.x, L.y, 0.0f);
     if (tool == Tool::Line || tool == Tool::MagicStick) {
@@ -243,7 +234,7 @@ void Painter::Update() {
                          std::fabs(ui.height / R.height) * (R.height - c.y - R.height / 2.0f), 0.0f);
     }
 
-    const bool overControl = (down || up) && PointerOverControl(mouse);
+    const bool overControl = (down || up) && PointerOverControl(pointer.screen);
     if (down) {
         pressSnapshot_ = false;
         pressLineTap_ = false;

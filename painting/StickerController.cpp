@@ -4,56 +4,54 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/color_picker.h"
 #include "engine/ui/rect_transform_utility.h"
 
 #include "painting/ColorItem.h"
 #include "painting/Painter.h"
 #include "uikit/PanelAlign.h"
+#include "uikit/PointerInput.h"
+#include "uikit/ScrollBase.h"
 #include "uikit/StaticParams.h"
 
 namespace {
 
-// The pointer's world point through the main camera (the world-space panels and their buttons).
-engine::Vector2 PointerWorld() {
-    const engine::Vector3 pointer = engine::Input::mousePosition();
-    engine::Camera* cam = engine::Camera::main();
-    if (cam == nullptr) return {pointer.x, pointer.y};
-    const engine::Vector3 p = cam->ScreenToWorldPoint(pointer);
-    return {p.x, p.y};
-}
-
 // The pointer in the placed stickers' space (the canvas plane "Contour" lies in).
-engine::Vector2 PointerStickerSpace() {
-    const engine::Vector3 pointer = engine::Input::mousePosition();
-    const engine::Vector3 p = StickerItem::ScreenToStickerSpace({pointer.x, pointer.y});
+engine::Vector2 StickerSpace(engine::Vector2 screen) {
+    const engine::Vector3 p = StickerItem::ScreenToStickerSpace(screen);
     return {p.x, p.y};
 }
 
-bool OnUiObject(const engine::Collider2D& c) { return c.gameObject().rectTransform() != nullptr; }
-
-// Every collider under the pointer: those of plain world objects (the sliding panels and their
-// buttons) at its camera world point, then those of UI objects (the placed stickers and their delete
-// buttons) at its point on the canvas; under an overlay canvas the two spaces differ.
-std::vector<engine::Collider2D*> CollidersUnderPointer() {
+// The placed stickers and their delete buttons under the pointer: the UI objects' colliders at its
+// point on the canvas (under an overlay canvas that differs from its camera world point).
+std::vector<engine::Collider2D*> StickerPartsUnderPointer(engine::Vector2 screen) {
     std::vector<engine::Collider2D*> hits;
-    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerWorld())) {
-        if (c != nullptr && !OnUiObject(*c)) hits.push_back(c);
-    }
-    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(PointerStickerSpace())) {
-        if (c != nullptr && OnUiObject(*c)) hits.push_back(c);
+    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(StickerSpace(screen))) {
+        if (c != nullptr && c->gameObject().rectTransform() != nullptr) hits.push_back(c);
     }
     return hits;
 }
 
+bool IsColourButton(const engine::GameObject* go) { return go != nullptr && go->GetComponent<ColorItem>() != nullptr; }
+
+// Whether a button the sticker being edited gives way to takes the touch. A colour button colours the
+// sticker instead; an item of a scrolling list (a thumbnail) and the colour picker set it down, as a
+// touch on the picture does.
+bool ButtonTakes(const pointer_input::TouchTarget& owner) {
+    if (!owner.button()) return false;
+    const engine::GameObject* go = owner.control.get();
+    return go == nullptr || (!IsColourButton(go) && go->GetComponent<ScrollItem>() == nullptr &&
+                             go->GetComponent<engine::ColorPicker>() == nullptr);
+}
+
 // Whether the pointer is over a colour button. The painting scenes' colour buttons are UI buttons on
-// the canvas without colliders of their own: their rectangles count as their colliders.
-bool ColourButtonUnderPointer() {
-    const engine::Vector3 pointer = engine::Input::mousePosition();
+// the canvas without colliders of their own: without an event system to find them, their rectangles
+// count as their colliders.
+bool ColourButtonUnderPointer(engine::Vector2 pointer) {
     for (ColorItem* ci : engine::Object::FindObjectsOfType<ColorItem>()) {
         const engine::RectTransform* rect = ci->gameObject().rectTransform();
         if (rect == nullptr) continue;
@@ -62,12 +60,10 @@ bool ColourButtonUnderPointer() {
         if (canvas != nullptr && canvas->rootCanvas()->renderMode() == engine::RenderMode::WorldSpace)
             cam = canvas->rootCanvas()->worldCamera() != nullptr ? canvas->rootCanvas()->worldCamera()
                                                                  : engine::Camera::main();
-        if (engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, {pointer.x, pointer.y}, cam)) return true;
+        if (engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, pointer, cam)) return true;
     }
     return false;
 }
-
-bool NameHasButton(const engine::Collider2D& c) { return c.gameObject().name().find("Button") != std::string::npos; }
 
 }  // namespace
 
@@ -133,16 +129,18 @@ void StickerController::Update() {
         }
     }
 
-    // 2. A press.
-    if (engine::Input::GetMouseButtonDown(0)) {
-        clickPos = PointerWorld();
-        bool buttonHit = false, colorHit = false;
+    // 2. A press: a control takes it (a colour button colours the sticker being edited), else the
+    // sticker under the finger is picked or the one being edited is set down.
+    const pointer_input::Pointer pointer = pointer_input::ReadPointer();
+    const engine::Vector2 world = pointer_input::WorldPoint(pointer.screen);
+    if (pointer.down) {
+        clickPos = world;
+        const pointer_input::TouchTarget owner = pointer_input::ControlUnderPointer(pointer.screen, world);
+        bool colorHit = IsColourButton(owner.control.get());
+        const bool buttonHit = ButtonTakes(owner);
         engine::Ref<StickerItem> candidate;
-        for (engine::Collider2D* c : CollidersUnderPointer()) {
-            if (c == nullptr) continue;
-            if (NameHasButton(*c)) {
-                buttonHit = true;
-            } else if (auto* si = c->GetComponent<StickerItem>()) {
+        for (engine::Collider2D* c : StickerPartsUnderPointer(pointer.screen)) {
+            if (auto* si = c->GetComponent<StickerItem>()) {
                 candidate = engine::Ref<StickerItem>(si);
                 timeToDestroy = kBakeDelay;
             } else if (c->gameObject().name() == "DeleteCurrentSticker") {
@@ -152,9 +150,8 @@ void StickerController::Update() {
                     timer = false;
                 }
             }
-            if (c->GetComponent<ColorItem>() != nullptr) colorHit = true;
         }
-        if (!colorHit) colorHit = ColourButtonUnderPointer();
+        if (!colorHit) colorHit = ColourButtonUnderPointer(pointer.screen);
         if (!buttonHit && candidate) {
             if (candidate->currentStickerState == StickerItem::StickerState::onSceneIdle && !candidate->destroying)
                 SelectSticker(candidate.get());
@@ -167,36 +164,30 @@ void StickerController::Update() {
     }
 
     // 3. A hold starts the drag.
-    const bool held = engine::Input::GetMouseButton(0);
-    if (held && (currentStickerControllerState == StickerControllerState::editNow ||
-                 currentStickerControllerState == StickerControllerState::dragNow)) {
+    if (pointer.held && (currentStickerControllerState == StickerControllerState::editNow ||
+                         currentStickerControllerState == StickerControllerState::dragNow)) {
         clickHoldTimer += dt;
-        const engine::Vector2 p = PointerWorld();
-        if (clickHoldTimer > kHoldToDrag && (p - clickPos).magnitude() < kDragRadius &&
+        if (clickHoldTimer > kHoldToDrag && (world - clickPos).magnitude() < kDragRadius &&
             currentStickerControllerState == StickerControllerState::editNow && currentActiveStickerItem &&
             !currentActiveStickerItem->destroying) {
             currentStickerControllerState = StickerControllerState::dragNow;
-            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
+            currentActiveStickerItem->SetTargetPosition(StickerSpace(pointer.screen));
             currentActiveStickerItem->SetStickerState(StickerItem::StickerState::onSceneDragNow);
         }
     }
 
-    // 4. The drag follows the finger until it reaches a button.
+    // 4. The drag follows the finger until a button takes it.
     if (currentStickerControllerState == StickerControllerState::dragNow && currentActiveStickerItem) {
-        bool overButton = false;
-        for (engine::Collider2D* c : CollidersUnderPointer()) {
-            if (c != nullptr && NameHasButton(*c)) overButton = true;
-        }
-        if (overButton) {
+        if (ButtonTakes(pointer_input::ControlUnderPointer(pointer.screen, world))) {
             CancelDrag();
         } else {
             timeToDestroy = kBakeDelay;
-            currentActiveStickerItem->SetTargetPosition(PointerStickerSpace());
+            currentActiveStickerItem->SetTargetPosition(StickerSpace(pointer.screen));
         }
     }
 
     // 5. A release.
-    if (engine::Input::GetMouseButtonUp(0)) {
+    if (pointer.up) {
         clickHoldTimer = 0.0f;
         CancelDrag();
     }

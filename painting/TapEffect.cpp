@@ -1,16 +1,17 @@
 #include "painting/TapEffect.h"
 
-#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/scenes/template.h"
 
+#include "uikit/PointerInput.h"
+
 void TapEffect::Update() {
-    if (!engine::Input::GetMouseButtonDown(0)) return;
+    const pointer_input::Pointer pointer = pointer_input::ReadPointer();
+    if (!pointer.down) return;
     engine::Debug::Log("OnMouseButtonDown");
-    engine::Camera* cam = engine::Camera::main();
-    if (!effect || cam == nullptr) return;
-    const engine::Vector3 p = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+    if (!effect || engine::Camera::main() == nullptr) return;
+    const engine::Vector2 p = pointer_input::WorldPoint(pointer.screen);
     engine::Object::Instantiate(*effect, {p.x, p.y, 0.0f}, engine::Quaternion::identity());
 }
 

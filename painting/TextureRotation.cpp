@@ -28,13 +28,11 @@
 
 using engine::Color32;
 
-TextureRotation* TextureRotation::instance = nullptr;
+Nuvik::SceneInstance<TextureRotation> TextureRotation::instance;
 
-TextureRotation::TextureRotation() { instance = this; }
+void TextureRotation::Awake() { instance.Claim(this); }
 
-TextureRotation::~TextureRotation() {
-    if (instance == this) instance = nullptr;
-}
+void TextureRotation::OnDestroy() { instance.Release(this); }
 
 void TextureRotation::Register(engine::TypeRegistry& registry) {
     registry.Register<TextureRotation>("TextureRotation");

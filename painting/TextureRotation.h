@@ -2,6 +2,8 @@
 
 #include "engine/core/object.h"
 
+#include "framework/core/SceneInstance.h"
+
 #include "painting/PaintingTypes.h"  // the app's boot reaches the painting entry through here
 #include "painting/PixelImage.h"
 
@@ -15,16 +17,16 @@ public:
     /// Largest side of the rotated square (a wider source is an error and gives an empty picture).
     static constexpr int kMaxSide = 16384;
 
-    /// The most recently created helper; null when none exists.
-    static TextureRotation* instance;
+    /// The most recently created helper; empty when none exists.
+    static Nuvik::SceneInstance<TextureRotation> instance;
 
     /// Destination pixel that the source's placement corner (xOffset, yOffset) rotated to, written by
     /// `RotateImage`.
     int startX = 0;
     int startY = 0;
 
-    TextureRotation();
-    ~TextureRotation() override;
+    void Awake() override;
+    void OnDestroy() override;
 
     /// Places the picture at the centre of a transparent square of side trunc(1.5 · √(2 · width²)) and
     /// rotates the square by `angle` degrees (rounded, halves to even) about its centre. Rows of a

@@ -133,8 +133,7 @@ void MovableObject::ItemRepositioned(int index) { (void)index; }
 
 void MovableObject::Register(engine::TypeRegistry& registry) {
     registry.Register<Nuvik::Linker::MovableObject>("Nuvik.Linker.MovableObject")
-        .EnumField("direction", &MovableObject::direction,
-                   {{"Horizontal", Directions::Horizontal}, {"Vertical", Directions::Vertical}})
+        .EnumField("direction", &MovableObject::direction)
         .Field("obj", &MovableObject::obj)
         .Field("mask", &MovableObject::mask)
         .Field("speed", &MovableObject::speed)
@@ -184,8 +183,7 @@ void MovableIcon::ItemRepositioned(int index) {
 
 void MovableIcon::Register(engine::TypeRegistry& registry) {
     registry.Register<Nuvik::Linker::MovableIcon>("Nuvik.Linker.MovableIcon")
-        .EnumField("direction", &MovableObject::direction,
-                   {{"Horizontal", Directions::Horizontal}, {"Vertical", Directions::Vertical}})
+        .EnumField("direction", &MovableObject::direction)
         .Field("obj", &MovableObject::obj)
         .Field("mask", &MovableObject::mask)
         .Field("speed", &MovableObject::speed)

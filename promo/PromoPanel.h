@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_data.h"
@@ -31,6 +32,7 @@ public:
 class MovableObject : public engine::Behaviour, public IMovable {
 public:
     enum class Directions : int { Horizontal = 0, Vertical = 1 };
+    ENGINE_ENUM_NAMES_IN_CLASS(Directions, {Directions::Horizontal, "Horizontal"}, {Directions::Vertical, "Vertical"})
     /// Positions in a rectangle's world corners.
     static constexpr int bottom_left_corner = 0;
     static constexpr int top_left_corner = 1;

@@ -250,16 +250,8 @@ void PanelAlign::ReportVisibility() {
 
 void PanelAlign::Register(engine::TypeRegistry& registry) {
     registry.Register<PanelAlign>("PanelAlign")
-        .EnumField("currentPanelType", &PanelAlign::currentPanelType,
-                   {{"left", PanelType::left},
-                    {"right", PanelType::right},
-                    {"top", PanelType::top},
-                    {"bottom", PanelType::bottom}})
-        .EnumField("currentPanelState", &PanelAlign::currentPanelState,
-                   {{"hide", PanelState::hide},
-                    {"show", PanelState::show},
-                    {"shownNow", PanelState::shownNow},
-                    {"hiddenNow", PanelState::hiddenNow}})
+        .EnumField("currentPanelType", &PanelAlign::currentPanelType)
+        .EnumField("currentPanelState", &PanelAlign::currentPanelState)
         .Field("deltaStepHide", &PanelAlign::deltaStepHide)
         .Field("deltaStepShow", &PanelAlign::deltaStepShow)
         .Field("deltaStepHide16x9", &PanelAlign::deltaStepHide16x9)

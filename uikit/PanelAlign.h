@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/data/enum_names.h"
 #include "engine/render/renderer.h"
 
 /// A world-space tool panel that slides in from its screen edge and out again.
@@ -21,7 +22,11 @@
 class PanelAlign : public engine::Behaviour {
 public:
     enum class PanelType { left = 0, right = 1, top = 2, bottom = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(PanelType, {PanelType::left, "left"}, {PanelType::right, "right"},
+                               {PanelType::top, "top"}, {PanelType::bottom, "bottom"})
     enum class PanelState { hide = 0, show = 1, shownNow = 2, hiddenNow = 3 };
+    ENGINE_ENUM_NAMES_IN_CLASS(PanelState, {PanelState::hide, "hide"}, {PanelState::show, "show"},
+                               {PanelState::shownNow, "shownNow"}, {PanelState::hiddenNow, "hiddenNow"})
 
     /// One sprite under the panel with its sorting order and layer when the panel was created.
     struct OrdersLayerParams {

@@ -239,8 +239,7 @@ void ScrollBase::Release(Vector3 hit, Vector3 start, float startTime) {
 
 void ScrollBase::Register(engine::TypeRegistry& registry) {
     registry.Register<ScrollBase>("ScrollBase")
-        .EnumField("currentScrollType", &ScrollBase::currentScrollType,
-                   {{"byX", ScrollType::byX}, {"byY", ScrollType::byY}})
+        .EnumField("currentScrollType", &ScrollBase::currentScrollType)
         .Field("distanceBetween", &ScrollBase::distanceBetween)
         .Field("overrideDistance", &ScrollBase::overrideDistance)
         .Field("isDragByColliders", &ScrollBase::isDragByColliders)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/data/enum_names.h"
 #include "engine/events/event.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics2d.h"
@@ -43,6 +44,7 @@ engine::Vector3 ScrollGlideDelta(engine::Vector3 start, engine::Vector3 end, flo
 class ScrollBase : public engine::Behaviour {
 public:
     enum class ScrollType { byX = 0, byY = 1 };
+    ENGINE_ENUM_NAMES_IN_CLASS(ScrollType, {ScrollType::byX, "byX"}, {ScrollType::byY, "byY"})
 
     /// The list created last (null when it is gone).
     static inline Nuvik::SceneInstance<ScrollBase> instance;

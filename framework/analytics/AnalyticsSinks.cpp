@@ -151,9 +151,12 @@ void AnalyticsSdkLog::Log(const std::string& _event, const AnalyticsFields* fiel
     }
 }
 
-void RegisterAnalyticsSinks() {
+void AnalyticsKelvoLog::Register(engine::TypeRegistry&) {
     engine::StartupHooks::Register("Nuvik.AnalyticsLog.AnalyticsKelvoLog.Subscrbe",
                                    engine::StartupPhase::BeforeFirstScene, &AnalyticsKelvoLog::Subscrbe);
+}
+
+void AnalyticsSdkLog::Register(engine::TypeRegistry&) {
     engine::StartupHooks::Register("Nuvik.AnalyticsLog.AnalyticsSdkLog.Subscribe",
                                    engine::StartupPhase::AfterFirstScene, &AnalyticsSdkLog::Subscribe);
 }

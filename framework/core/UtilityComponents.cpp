@@ -25,13 +25,4 @@ void ObsoletedPrefabComponent::Register(engine::TypeRegistry& registry) {
         .Field("comment", &ObsoletedPrefabComponent::comment);
 }
 
-namespace {
-void RegisterEachUtilityType(engine::TypeRegistry& registry) {
-    DestroyWithDelay::Register(registry);
-    ObsoletedPrefabComponent::Register(registry);
-}
-}  // namespace
-
-void RegisterUtilityTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachUtilityType); }
-
 }  // namespace Nuvik::Utility

@@ -31,8 +31,4 @@ protected:
     void Start() override;
 };
 
-/// Registers the components above with the engine's type registry ("Nuvik.Utility.DestroyWithDelay",
-/// "Nuvik.Utility.ObsoletedPrefabComponent"; callable method "OnStart"). Idempotent.
-void RegisterUtilityTypes();
-
 }  // namespace Nuvik::Utility

@@ -3,10 +3,8 @@
 #include <memory>
 
 #include "engine/core/startup.h"
-#include "engine/core/type_registry.h"
 
 #include "framework/core/AwakeStatic.h"
-#include "framework/localization/LanguageTextKey.h"
 #include "framework/localization/LocalizationManager.h"
 
 namespace Nuvik::Localization {
@@ -16,11 +14,9 @@ void InitLocalization::Init() {
     LocalizationManager::Initialize(std::make_shared<LocalizationResources>(), Languages::Language::None);
 }
 
-void RegisterLocalization() {
+void InitLocalization::Register(engine::TypeRegistry&) {
     engine::StartupHooks::Register("Nuvik.Localization.InitLocalization.Init", engine::StartupPhase::AfterFirstScene,
                                    &InitLocalization::Init);
-    LanguageTextKey::Register(engine::TypeRegistry::Instance());
-    LanguageText::Register(engine::TypeRegistry::Instance());
 }
 
 }  // namespace Nuvik::Localization

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/fwd.h"
+
 namespace Nuvik::Localization {
 
 /// The game's start-up of the localization.
@@ -11,10 +13,8 @@ public:
     /// storage (which loads the language-independent clips) and makes the detected language ready
     /// (`LocalizationManager::Initialize(storage, None)`).
     static void Init();
+    /// Adds the start-up hook "Nuvik.Localization.InitLocalization.Init" (after the first scene).
+    static void Register(engine::TypeRegistry& registry);
 };
-
-/// Wires the localization into the app; call once at start-up, before the engine world boots
-/// (idempotent): the start-up hook "Nuvik.Localization.InitLocalization.Init" and the text components.
-void RegisterLocalization();
 
 }  // namespace Nuvik::Localization

@@ -43,11 +43,9 @@ std::optional<AppVersion> RunningVersion() {
 
 }  // namespace
 
-void CheckVersionModule::Register(engine::TypeRegistry& registry) {
+void CheckVersionModule::Register(engine::TypeRegistry&) {
     engine::StartupHooks::Register("Nuvik.CheckVersionModule.StaticAwake", engine::StartupPhase::AfterFirstScene,
                                    &CheckVersionModule::StaticAwake);
-    UpdateAppButton::Register(registry);
-    Utility::NoInternetPlug::Register(registry);
 }
 
 void CheckVersionModule::StaticAwake() {

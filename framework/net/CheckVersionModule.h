@@ -56,7 +56,7 @@ public:
     /// Raised with the store version text after each comparison.
     static inline SafeEvent<void(const std::string&)> OnVersionChecked;
 
-    /// Registers the start-up hook, the update button and the offline plug types.
+    /// Adds the start-up hook "Nuvik.CheckVersionModule.StaticAwake" (after the first scene).
     static void Register(engine::TypeRegistry& registry);
 
 private:

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/startup.h"
 #include "engine/core/world.h"
 #include "engine/data/enum_names.h"
 #include "engine/log/log.h"
@@ -14,7 +15,9 @@
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
+#include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/SimulationTransitionHandler.h"
+#include "framework/scenes/SleeplessSceneBaseOffer.h"
 #include "framework/scenes/TransitionHandlerMain.h"
 #include "framework/scenes/TransitionViaEmpty.h"
 #include "framework/settings/NuvikSettings.h"
@@ -164,6 +167,12 @@ void SceneLoaderBase::ResetForNewWorld() {
     previous_scene_ = none_scene;
     OnLoadProgressChange.Clear();
     ScreenObscuredEvent().Clear();
+}
+
+void SceneLoaderBase::Register(engine::TypeRegistry&) {
+    engine::StartupHooks::Register("Nuvik.SceneManagement.SceneLoaderBase.StaticAwake",
+                                   engine::StartupPhase::AfterFirstScene, &SceneLoaderBase::StaticAwake);
+    InitializeSceneOffer::Mark<SleeplessSceneOffer>();
 }
 
 }  // namespace Nuvik::SceneManagement

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/fwd.h"
 #include "engine/events/event.h"
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
@@ -137,6 +138,10 @@ public:
     /// "InitScene", clears the screen to black and switches to the settings' first scene at the end of
     /// the current frame.
     static void StaticAwake();
+    /// Wires the loader into the app: the start-up hook "Nuvik.SceneManagement.SceneLoaderBase.StaticAwake"
+    /// (after the first scene) and the mark of the game's keep-awake offer `SleeplessSceneOffer`
+    /// (`InitializeSceneOffer`). Calling it again marks the offer again (tests clear the marks).
+    static void Register(engine::TypeRegistry& registry);
     /// `SwitchToScene(first_scene(), -1, single)`.
     static void SwithToFirstScene();
 

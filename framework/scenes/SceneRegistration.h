@@ -6,15 +6,6 @@
 
 namespace Nuvik::SceneManagement {
 
-/// Wires the scene loader into the app; call once at start-up, before the engine world boots
-/// (idempotent):
-/// - the start-up hook "Nuvik.SceneManagement.SceneLoaderBase.StaticAwake" (after the first scene):
-///   `SceneLoaderBase::StaticAwake`;
-/// - the mark of the game's keep-awake offer `SleeplessSceneOffer` (`InitializeSceneOffer`);
-/// - the progress components for scene and template files: "LoadingIndicator" (`indicator`),
-///   "LoadingPercent" (`percent_field`) and "LoadingProgressRect" (`transform`).
-void RegisterSceneLoader();
-
 /// Switches to `scene` as soon as the loader is free after start-up: it waits past the end of the
 /// current frame (when the boot scene asks for the first scene), then while a transition runs, then
 /// requests the switch (`SceneLoaderBase::SwitchToScene(scene)`). For a scene named on the command

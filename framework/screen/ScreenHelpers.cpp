@@ -421,19 +421,29 @@ void RegisterSmartAspect(engine::TypeRegistry& registry, const char* name) {
 }
 }  // namespace
 
-void RegisterScreenHelpers(engine::TypeRegistry& registry) {
+// The older names stay loadable from scene data.
+void Alignment::Register(engine::TypeRegistry& registry) {
     RegisterAlignment<Alignment>(registry, "Nuvik.Alignment");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    RegisterAlignment<Linker::Alignment>(registry, "Nuvik.Linker.Alignment");
+#pragma GCC diagnostic pop
+}
+
+void SmartAspectRatio::Register(engine::TypeRegistry& registry) {
     RegisterSmartAspect<SmartAspectRatio>(registry, "Nuvik.SmartAspectRatio");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    RegisterSmartAspect<Linker::SmartAspectRatio>(registry, "Nuvik.Linker.SmartAspectRatio");
+#pragma GCC diagnostic pop
+}
+
+void QualitySettingsMenu::Register(engine::TypeRegistry& registry) {
     registry.Register<QualitySettingsMenu>("Nuvik.QualitySettingsMenu")
         .Field("levelName", &QualitySettingsMenu::levelName)
         .Field("fillProgress", &QualitySettingsMenu::fillProgress)
         .Field("increaseLevel", &QualitySettingsMenu::increaseLevel)
         .Field("decreaseLevel", &QualitySettingsMenu::decreaseLevel);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    RegisterAlignment<Linker::Alignment>(registry, "Nuvik.Linker.Alignment");
-    RegisterSmartAspect<Linker::SmartAspectRatio>(registry, "Nuvik.Linker.SmartAspectRatio");
-#pragma GCC diagnostic pop
 }
 
 }  // namespace Nuvik

@@ -47,6 +47,9 @@ public:
 /// Snaps its object once to a screen edge or the centre (on creation with `awakeApply`, else on start).
 class Alignment : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.Alignment" (and its older name).
+    static void Register(engine::TypeRegistry& registry);
+
     enum class vAlignment : int { none = 0, top = 1, center = 2, bottom = 3, centerRelative = 4 };
     ENGINE_ENUM_NAMES_IN_CLASS(vAlignment, {vAlignment::none, "none"}, {vAlignment::top, "top"},
                                {vAlignment::center, "center"}, {vAlignment::bottom, "bottom"},
@@ -84,6 +87,9 @@ protected:
 /// it wakes before ordinary components, so they see the adapted camera.
 class SmartAspectRatio : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.SmartAspectRatio" (and its older name).
+    static void Register(engine::TypeRegistry& registry);
+
     static constexpr int kExecutionOrder = -50;
 
     struct Aspect {
@@ -113,6 +119,9 @@ protected:
 /// A stepper over the platform's quality levels, saved in "QualitySettingsLevel".
 class QualitySettingsMenu : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.QualitySettingsMenu".
+    static void Register(engine::TypeRegistry& registry);
+
     static constexpr const char* settingLevelPref = "QualitySettingsLevel";
 
     engine::Ref<engine::Text> levelName;
@@ -197,9 +206,6 @@ private:
 };
 
 }  // namespace Utility
-
-/// Registers the screen helper types.
-void RegisterScreenHelpers(engine::TypeRegistry& registry);
 
 }  // namespace Nuvik
 

@@ -38,7 +38,7 @@ void ScreenResizeLayout::Relayout() {
     for (Alignment* a : engine::Object::FindObjectsOfType<Alignment>()) a->SetAlignment();
 }
 
-void RegisterScreenResizeLayout(engine::TypeRegistry& registry) {
+void ScreenResizeLayout::Register(engine::TypeRegistry& registry) {
     registry.Register<ScreenResizeLayout>("Nuvik.ScreenResizeLayout").Method("Relayout", &ScreenResizeLayout::Relayout);
 }
 

@@ -24,6 +24,9 @@ namespace Nuvik {
 /// @warning Main thread only; needs a camera on its object.
 class ScreenResizeLayout : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.ScreenResizeLayout".
+    static void Register(engine::TypeRegistry& registry);
+
     /// Before `SmartAspectRatio`, so the camera's size is kept before it is adapted.
     static constexpr int kExecutionOrder = SmartAspectRatio::kExecutionOrder - 10;
 
@@ -45,8 +48,5 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
-
-/// Registers "Nuvik.ScreenResizeLayout".
-void RegisterScreenResizeLayout(engine::TypeRegistry& registry);
 
 }  // namespace Nuvik

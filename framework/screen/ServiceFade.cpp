@@ -14,7 +14,6 @@
 
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Utils.h"
-#include "framework/screen/ScreenTypes.h"
 
 namespace Nuvik {
 
@@ -40,7 +39,7 @@ ServiceFade* LiveAgent() { return ServiceFade::IsPresent(ServiceFade::agent) ? S
 
 /// Makes the service from its template when it does not exist yet; the instance, or null.
 ServiceFade* EnsureService() {
-    RegisterScreenTypes();
+    engine::TypeRegistry::Instance().RegisterOnce(&ServiceFade::Register);
     if (!ServiceFade::CheckUIAgent(ServiceFade::prefab_path, true)) return nullptr;
     return LiveAgent();
 }

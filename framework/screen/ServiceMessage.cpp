@@ -11,7 +11,6 @@
 
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/ServiceContainer.h"
-#include "framework/screen/ScreenTypes.h"
 
 namespace Nuvik {
 
@@ -36,7 +35,7 @@ void ServiceMessage::OnDestroy() {
 }
 
 ServiceMessage* ServiceMessage::Show(const std::string& text, float duration) {
-    RegisterScreenTypes();
+    engine::TypeRegistry::Instance().RegisterOnce(&ServiceMessage::Register);
     if (CheckUIAgent(prefab_path, false)) {
         ServiceMessage* service = LiveAgent();
         if (service == nullptr || service->is_empty_prefab) return service;

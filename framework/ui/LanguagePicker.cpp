@@ -241,10 +241,13 @@ void RegisterSlidingPanel(engine::TypeRegistry& registry, const char* name) {
 }
 }  // namespace
 
-void RegisterLanguagePicker(engine::TypeRegistry& registry) {
+void LangToggle::Register(engine::TypeRegistry& registry) {
     registry.Register<LangToggle>("Nuvik.Localization.LangToggle")
         .Field("center_pivot", &LangToggle::center_pivot)
         .EnumField("lang", &LangToggle::lang);
+}
+
+void LangButton::Register(engine::TypeRegistry& registry) {
     registry.Register<LangButton>("Nuvik.Localization.LangButton")
         .Field("lang_array", &LangButton::lang_array)
         .Field("parentSettings", &LangButton::parentSettings)
@@ -252,6 +255,10 @@ void RegisterLanguagePicker(engine::TypeRegistry& registry) {
         .Field("toggle_prefab", &LangButton::toggle_prefab)
         .Field("language_text", &LangButton::language_text)
         .Method("SpawnToggles", &LangButton::SpawnToggles);
+}
+
+// The older name stays loadable from scene data.
+void SlidingPanel::Register(engine::TypeRegistry& registry) {
     RegisterSlidingPanel<SlidingPanel>(registry, "Nuvik.Localization.SlidingPanel");
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

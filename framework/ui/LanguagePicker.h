@@ -25,6 +25,9 @@ namespace Nuvik::Localization {
 /// A toggle for a language the settings do not offer hides itself.
 class LangToggle : public ToggleButton {
 public:
+    /// Describes the type to the type registry as "Nuvik.Localization.LangToggle".
+    static void Register(engine::TypeRegistry& registry);
+
     Languages::Language lang = Languages::Language::English;
     /// False until the toggle has shown the current language (so that does not switch it).
     bool initialized = false;
@@ -39,6 +42,9 @@ protected:
 /// setting (`parentSettings`) when the settings offer one language or none.
 class LangButton : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.Localization.LangButton".
+    static void Register(engine::TypeRegistry& registry);
+
     /// Flag sprites, each named after its language.
     std::vector<std::shared_ptr<engine::Sprite>> lang_array;
     /// Language to index into `lang_array`.
@@ -77,6 +83,9 @@ private:
 /// `Rotator` by 180 degrees), scrolling to the current language's toggle when it opens.
 class SlidingPanel : public engine::Behaviour {
 public:
+    /// Describes the type to the type registry as "Nuvik.Localization.SlidingPanel" (and its older name).
+    static void Register(engine::TypeRegistry& registry);
+
     bool default_hidden = true;
     bool sliderShown = false;
     bool isMoving = false;
@@ -102,9 +111,6 @@ public:
 protected:
     void Start() override;
 };
-
-/// Registers the picker's types.
-void RegisterLanguagePicker(engine::TypeRegistry& registry);
 
 }  // namespace Nuvik::Localization
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/startup.h"
 #include "engine/core/world.h"
 #include "engine/time/time.h"
 
@@ -61,6 +62,11 @@ void PauseManager::ResetForNewWorld() {
     pauseEvent.Clear();
     game_paused = false;
     paused = false;
+}
+
+void PauseManager::Register(engine::TypeRegistry&) {
+    engine::StartupHooks::Register("Nuvik.PauseManager.StaticAwake", engine::StartupPhase::AfterFirstScene,
+                                   &PauseManager::StaticAwake);
 }
 
 }  // namespace Nuvik

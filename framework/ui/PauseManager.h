@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/fwd.h"
 #include "engine/routines/routine.h"
 
 #include "framework/core/SafeEvent.h"
@@ -60,6 +61,8 @@ public:
     /// the interstitial-shown and rewarded-shown events, `AdClosed` to the interstitial-closed and
     /// rewarded-closed events, and `OnApplicationPause` to the application's pause event.
     static void StaticAwake();
+    /// Adds the start-up hook "Nuvik.PauseManager.StaticAwake" (after the first scene).
+    static void Register(engine::TypeRegistry& registry);
 
     /// Holds the time scale at 0 while the game is paused: each step ends the routine when the game is
     /// no longer paused, else sets the time scale to 0 and waits for the next fixed (physics) step. Its

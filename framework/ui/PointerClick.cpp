@@ -88,24 +88,44 @@ void PauseButton::OnButtonClick() { PauseManager::SetPause(pause); }
 
 void PauseToggleButton::OnButtonClick() { PauseManager::TogglePause(); }
 
-void RegisterClickComponents(engine::TypeRegistry& registry) {
+// ---- registration (the older names stay loadable from scene data) ----------------------------------
+
+void PointerClickHandler::Register(engine::TypeRegistry& registry) {
     registry.Register<PointerClickHandler>("Nuvik.PointerClickHandler");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    registry.Register<Linker::PointerClickHandler>("Nuvik.Linker.PointerClickHandler");
+#pragma GCC diagnostic pop
+}
+
+void OpenURL::Register(engine::TypeRegistry& registry) {
     registry.Register<OpenURL>("Nuvik.OpenURL").Field("URL", &OpenURL::URL);
-    registry.Register<SceneManagement::GoToSceneButton>("Nuvik.SceneManagement.GoToSceneButton")
-        .Field("safeTarget", &SceneManagement::GoToSceneButton::safeTarget)
-        .Field("resetGameMode", &SceneManagement::GoToSceneButton::resetGameMode)
-        .EnumField("target", &SceneManagement::GoToSceneButton::target);
+}
+
+void SceneManagement::GoToSceneButton::Register(engine::TypeRegistry& registry) {
+    registry.Register<GoToSceneButton>("Nuvik.SceneManagement.GoToSceneButton")
+        .Field("safeTarget", &GoToSceneButton::safeTarget)
+        .Field("resetGameMode", &GoToSceneButton::resetGameMode)
+        .EnumField("target", &GoToSceneButton::target);
+}
+
+void CanvasBlocker::Register(engine::TypeRegistry& registry) {
     registry.Register<CanvasBlocker>("Nuvik.CanvasBlocker");
-    registry.Register<PauseButton>("Nuvik.PauseButton")
-        .Field("center_pivot", &PauseButton::center_pivot)
-        .Field("pause", &PauseButton::pause);
-    registry.Register<PauseToggleButton>("Nuvik.PauseToggleButton")
-        .Field("center_pivot", &PauseToggleButton::center_pivot);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     registry.Register<Linker::CanvasBlocker>("Nuvik.Linker.CanvasBlocker");
-    registry.Register<Linker::PointerClickHandler>("Nuvik.Linker.PointerClickHandler");
 #pragma GCC diagnostic pop
+}
+
+void PauseButton::Register(engine::TypeRegistry& registry) {
+    registry.Register<PauseButton>("Nuvik.PauseButton")
+        .Field("center_pivot", &PauseButton::center_pivot)
+        .Field("pause", &PauseButton::pause);
+}
+
+void PauseToggleButton::Register(engine::TypeRegistry& registry) {
+    registry.Register<PauseToggleButton>("Nuvik.PauseToggleButton")
+        .Field("center_pivot", &PauseToggleButton::center_pivot);
 }
 
 }  // namespace Nuvik

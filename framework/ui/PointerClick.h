@@ -33,6 +33,9 @@ protected:
 /// A click component that raises `click`.
 class PointerClickHandler : public PointerClickBase {
 public:
+    /// Describes the type to the type registry as "Nuvik.PointerClickHandler" (and its older name).
+    static void Register(engine::TypeRegistry& registry);
+
     using ClickHandler = engine::GuardedEvent<engine::PointerEventData&>::Handler;
 
     /// A plain event: the same callback added twice is called twice.
@@ -48,6 +51,9 @@ protected:
 /// Opens `URL` on click.
 class OpenURL : public PointerClickBase {
 public:
+    /// Describes the type to the type registry as "Nuvik.OpenURL".
+    static void Register(engine::TypeRegistry& registry);
+
     /// The maker's web site unless the scene sets another address.
     static constexpr const char* kDefaultURL = "https://zeruduruzeve.com";
     std::string URL = kDefaultURL;
@@ -61,6 +67,9 @@ namespace SceneManagement {
 /// Switches scenes on click: to `safeTarget` when not empty, else to the scene named by `target`.
 class GoToSceneButton : public PointerClickBase {
 public:
+    /// Describes the type to the type registry as "Nuvik.SceneManagement.GoToSceneButton".
+    static void Register(engine::TypeRegistry& registry);
+
     std::string safeTarget;
     /// Resets the analytics game mode to 0 before switching.
     bool resetGameMode = false;
@@ -76,6 +85,9 @@ protected:
 /// raises `OnClick`.
 class CanvasBlocker : public engine::Behaviour, public engine::IPointerClickHandler {
 public:
+    /// Describes the type to the type registry as "Nuvik.CanvasBlocker" (and its older name).
+    static void Register(engine::TypeRegistry& registry);
+
     /// Plain events: each subscription is one call, repeated ones included.
     static inline engine::GuardedEvent<bool> OnCanvasLocked;
     static inline engine::GuardedEvent<> OnClick;
@@ -113,6 +125,9 @@ protected:
 /// Sets the game pause to `pause` on click.
 class PauseButton : public ButtonClickHandler {
 public:
+    /// Describes the type to the type registry as "Nuvik.PauseButton".
+    static void Register(engine::TypeRegistry& registry);
+
     bool pause = false;
 
 protected:
@@ -121,11 +136,12 @@ protected:
 
 /// Toggles the game pause on click.
 class PauseToggleButton : public ButtonClickHandler {
+public:
+    /// Describes the type to the type registry as "Nuvik.PauseToggleButton".
+    static void Register(engine::TypeRegistry& registry);
+
 protected:
     void OnButtonClick() override;
 };
-
-/// Registers the click components (also under their older names).
-void RegisterClickComponents(engine::TypeRegistry& registry);
 
 }  // namespace Nuvik

@@ -1,5 +1,6 @@
 #include "framework/ui/TweenInit.h"
 
+#include "engine/core/startup.h"
 #include "engine/core/world.h"
 
 #include "framework/core/AwakeStatic.h"
@@ -35,6 +36,11 @@ void TweenInit::OnPause(bool paused) {
     const std::vector<engine::TweenHandle> list = std::move(*paused_tweens);
     paused_tweens.reset();
     for (const auto& tween : list) tween->Play();
+}
+
+void TweenInit::Register(engine::TypeRegistry&) {
+    engine::StartupHooks::Register("Nuvik.TweenInit.InitDefault", engine::StartupPhase::AfterFirstScene,
+                                   &TweenInit::InitDefault);
 }
 
 }  // namespace Nuvik

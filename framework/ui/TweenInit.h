@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/tween.h"
+#include "engine/core/fwd.h"
 
 namespace Nuvik {
 
@@ -23,6 +24,8 @@ public:
     /// (no recycling, safe mode on, verbose logging, capacity for 200 tweens and 10 sequences);
     /// subscribes `OnPause` to `PauseManager::OnPause`.
     static void InitDefault();
+    /// Adds the start-up hook "Nuvik.TweenInit.InitDefault" (after the first scene).
+    static void Register(engine::TypeRegistry& registry);
     /// Pausing: pauses every running tween, then keeps every tween now paused in `paused_tweens`.
     /// Resuming: nothing without a list; otherwise plays every tween of it in order and drops it.
     static void OnPause(bool paused);

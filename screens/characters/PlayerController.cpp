@@ -48,36 +48,15 @@ engine::GameObject* FindPoint(const std::string& pointName) {
 
 }  // namespace
 
+// The tables' names are literals, so each name's text ends in a zero.
 const char* PlayerTypeName(PlayerType type) {
-    switch (type) {
-        case PlayerType::tibbo:
-            return "tibbo";
-        case PlayerType::bramel:
-            return "bramel";
-        case PlayerType::mama:
-            return "mama";
-        case PlayerType::pApa:
-            return "pApa";
-        case PlayerType::other:
-            return "other";
-        case PlayerType::nonZundaCharacter:
-            return "nonZundaCharacter";
-    }
-    return "tibbo";
+    const std::string_view name = engine::EnumNames<PlayerType>::Name(type);
+    return name.empty() ? "tibbo" : name.data();
 }
 
 const char* WalkAnimTypeName(WalkAnimType type) {
-    switch (type) {
-        case WalkAnimType::Walk:
-            return "Walk";
-        case WalkAnimType::SpecRun:
-            return "SpecRun";
-        case WalkAnimType::Run:
-            return "Run";
-        case WalkAnimType::BagWalk:
-            return "BagWalk";
-    }
-    return "Walk";
+    const std::string_view name = engine::EnumNames<WalkAnimType>::Name(type);
+    return name.empty() ? "Walk" : name.data();
 }
 
 void PlayerController::Awake() {
@@ -245,13 +224,7 @@ void PlayerController::CallAnimEnded() { OnAnimationEnded.Invoke(); }
 
 void PlayerController::Register(engine::TypeRegistry& registry) {
     registry.Register<PlayerController>("PlayerController")
-        .EnumField("playerType", &PlayerController::playerType,
-                   {{"tibbo", PlayerType::tibbo},
-                    {"bramel", PlayerType::bramel},
-                    {"mama", PlayerType::mama},
-                    {"pApa", PlayerType::pApa},
-                    {"other", PlayerType::other},
-                    {"nonZundaCharacter", PlayerType::nonZundaCharacter}})
+        .EnumField("playerType", &PlayerController::playerType)
         .Field("walkSpeed", &PlayerController::walkSpeed)
         .Method("CallAnimEnded", &PlayerController::CallAnimEnded);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/core.h"
+#include "engine/data/enum_names.h"
 #include "engine/events/event.h"
 #include "engine/math/math.h"
 #include "engine/routines/routine.h"
@@ -18,12 +19,17 @@ enum class PlayerType : int {
     other = 4,  ///< background characters with a varying animation speed
     nonZundaCharacter = 5,
 };
+ENGINE_ENUM_NAMES(PlayerType, {PlayerType::tibbo, "tibbo"}, {PlayerType::bramel, "bramel"}, {PlayerType::mama, "mama"},
+                  {PlayerType::pApa, "pApa"}, {PlayerType::other, "other"},
+                  {PlayerType::nonZundaCharacter, "nonZundaCharacter"})
 
 /// The value name of a kind ("tibbo", "pApa", ...), also used in preference keys.
 const char* PlayerTypeName(PlayerType type);
 
 /// Walk style; its value name is set as an animator bool while walking.
 enum class WalkAnimType : int { Walk = 0, SpecRun = 1, Run = 2, BagWalk = 3 };
+ENGINE_ENUM_NAMES(WalkAnimType, {WalkAnimType::Walk, "Walk"}, {WalkAnimType::SpecRun, "SpecRun"},
+                  {WalkAnimType::Run, "Run"}, {WalkAnimType::BagWalk, "BagWalk"})
 
 /// The value name of a walk style ("Walk", "SpecRun", "Run", "BagWalk").
 const char* WalkAnimTypeName(WalkAnimType type);

@@ -80,6 +80,5 @@ void CameraController::Register(engine::TypeRegistry& registry) {
         .Field("moveAllowed", &CameraController::moveAllowed)
         .Field("speedMove", &CameraController::speedMove)
         .Field("speedScale", &CameraController::speedScale)
-        .EnumField("currentCameraMovementType", &CameraController::currentCameraMovementType,
-                   {{"lerp", CameraMovementType::lerp}, {"towards", CameraMovementType::towards}});
+        .EnumField("currentCameraMovementType", &CameraController::currentCameraMovementType);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/core.h"
 #include "engine/core/type_registry.h"
+#include "engine/data/enum_names.h"
 #include "engine/math/math.h"
 #include "engine/render/camera.h"
 
@@ -18,6 +19,8 @@
 class CameraController : public engine::Behaviour {
 public:
     enum class CameraMovementType { lerp = 0, towards = 1 };
+    ENGINE_ENUM_NAMES_IN_CLASS(CameraMovementType, {CameraMovementType::lerp, "lerp"},
+                               {CameraMovementType::towards, "towards"})
 
     /// The mover created last.
     static Nuvik::SceneInstance<CameraController> instance;

@@ -6,7 +6,6 @@
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
-#include "engine/ui/event_system.h"
 
 #include "audio/AudioController.h"
 #include "audio/SoundEffectsController.h"
@@ -313,10 +312,9 @@ void GalleryController::StopTutorial() {
 void GalleryController::Update() {
     const pointer_input::Pointer pointer = pointer_input::ReadPointer();
     if (pointer.down) {
-        const engine::EventSystem* events = engine::EventSystem::current();
-        if (events == nullptr || !events->IsPointerOverGameObject()) {
-            Tap(pointer_input::WorldPoint(pointer.screen, mainCamera.get()));
-        }
+        // The gallery's UI (its buttons and the chooser panels) keeps touches from the stands behind it.
+        const engine::Vector2 world = pointer_input::WorldPoint(pointer.screen, mainCamera.get());
+        if (!pointer_input::ControlUnderPointer(pointer.screen, world).overUi) Tap(world);
     }
     const SceneElement* stand = ActiveElement();
     const engine::Camera* cam = mainCamera.get();

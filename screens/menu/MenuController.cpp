@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
-#include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
-#include "engine/physics/physics2d.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/scenes/template.h"
 #include "engine/time/time.h"
@@ -27,6 +25,7 @@
 #include "screens/menu/MenuList.h"
 #include "uikit/ButtonAnimation.h"
 #include "uikit/Helpers.h"
+#include "uikit/PointerInput.h"
 #include "uikit/StaticParams.h"
 
 namespace {
@@ -45,19 +44,6 @@ struct HintStepData {
 };
 constexpr HintStepData kHintStepTable[MenuController::kHintSteps] = {
     {"ButtonFreeCreate", "qv-7"}, {"ButtonStoryMode", "qv-7"}, {"ButtonFun", "qv-8"}, {"ButtonGallery", "qv-9"}};
-
-/// The primary pointer's press this frame: the first touch that began, or the left mouse button
-/// without touches.
-bool PressBegan(engine::Vector2& screen) {
-    if (engine::Input::touchCount() > 0) {
-        const engine::Touch t = engine::Input::GetTouch(0);
-        screen = t.position;
-        return t.phase == engine::TouchPhase::Began;
-    }
-    const engine::Vector3 m = engine::Input::mousePosition();
-    screen = {m.x, m.y};
-    return engine::Input::GetMouseButtonDown(0);
-}
 
 engine::Button* FindButton(const char* name) {
     engine::GameObject* go = Helpers::Find(name);
@@ -291,9 +277,9 @@ void MenuController::OnButtonPrev() {
 // ---- Taps and the idle-hint countdown ----------------------------------------------------------
 
 void MenuController::Update() {
-    engine::Vector2 screen;
-    if (PressBegan(screen) && !isTutorial) {
-        const engine::Vector3 world = Nuvik::GetScreen::ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    const pointer_input::Pointer pointer = pointer_input::ReadPointer();
+    if (pointer.down && !isTutorial) {
+        const engine::Vector3 world = Nuvik::GetScreen::ScreenToWorldPoint({pointer.screen.x, pointer.screen.y, 0.0f});
         PressAt({world.x, world.y});
     }
     if (tutorial) {
@@ -312,9 +298,7 @@ void MenuController::Update() {
 
 void MenuController::PressAt(engine::Vector2 world) {
     if (isTutorial) return;
-    std::vector<engine::Ref<engine::GameObject>> hits;
-    for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll(world)) hits.emplace_back(&c->gameObject());
-    for (const engine::Ref<engine::GameObject>& ref : hits) {
+    for (const engine::Ref<engine::GameObject>& ref : pointer_input::HitsAt(world)) {
         engine::GameObject* hit = ref.get();
         if (hit == nullptr) continue;
         const std::string& name = hit->name();

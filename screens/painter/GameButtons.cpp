@@ -286,22 +286,21 @@ void GameButtons::Update() {
     const engine::Vector2 world(w.x, w.y);
     if (pointer.down) {
         pressHandled_ = true;
-        Press(world);
+        Press(pointer.screen, world);
     }
     if (pointer.up && std::exchange(pressHandled_, false)) Release(world);
 }
 
-void GameButtons::Press(engine::Vector2 world) {
+void GameButtons::Press(engine::Vector2 screen, engine::Vector2 world) {
     clickPos = world;
-    const std::vector<engine::Collider2D*> hits = engine::Physics2D::OverlapPointAll(world);
-    if (hits.empty()) {
+    if (pointer_input::ControlUnderPointer(screen, world).picture()) {
         ColorPanelStatus(true);
         EnablePaintLater();
         return;
     }
     ClearDragEnd();
-    for (engine::Collider2D* hit : hits) {
-        if (auto* button = hit->GetComponent<ButtonAnimation>()) button->ScaleUp();
+    for (const engine::Ref<engine::GameObject>& hit : HitsAt(world)) {
+        if (auto* button = hit ? hit->GetComponent<ButtonAnimation>() : nullptr) button->ScaleUp();
     }
 }
 

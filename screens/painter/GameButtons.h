@@ -176,7 +176,7 @@ protected:
 private:
     /// The pointer's current press was handled, so its release is too.
     bool pressHandled_ = false;
-    void Press(engine::Vector2 world);
+    void Press(engine::Vector2 screen, engine::Vector2 world);
     void Release(engine::Vector2 world);
     void Tap(engine::Vector2 world);
     void Dispatch(engine::GameObject& hit);

@@ -108,18 +108,10 @@ engine::Routine DropLoadedRoutine(engine::Ref<EntityPlayer> self, std::shared_pt
 
 }  // namespace
 
+// The table's names are literals, so each name's text ends in a zero.
 const char* EntityPartName(EntityPart part) {
-    switch (part) {
-        case EntityPart::Head:
-            return "Head";
-        case EntityPart::Body:
-            return "Body";
-        case EntityPart::Leg:
-            return "Leg";
-        case EntityPart::Hand:
-            return "Hand";
-    }
-    return "Head";
+    const std::string_view name = engine::EnumNames<EntityPart>::Name(part);
+    return name.empty() ? "Head" : name.data();
 }
 
 // ---- Entity ---------------------------------------------------------------------------------------

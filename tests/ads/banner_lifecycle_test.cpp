@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
 
 #include "ads/AdsTypes.h"
@@ -14,8 +15,10 @@
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadResources.h"
+#include "framework/scenes/LoadingIndicator.h"
+#include "framework/scenes/LoadingPercent.h"
+#include "framework/scenes/LoadingProgressRect.h"
 #include "framework/scenes/SceneLoaderBase.h"
-#include "framework/scenes/SceneRegistration.h"
 #include "framework/screen/OrderedViewsManager.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/settings/NuvikSettings.h"
@@ -51,7 +54,11 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         Nuvik::NuvikSettings::SetForTests(std::make_shared<Nuvik::NuvikSettingsData>());
-        SM::RegisterSceneLoader();
+        auto& registry = engine::TypeRegistry::Instance();
+        SM::SceneLoaderBase::Register(registry);  // the loader's start-up hook and offer mark, again after a clear
+        for (auto* registerTypes :
+             {&LoadingIndicator::Register, &LoadingPercent::Register, &LoadingProgressRect::Register})
+            registry.RegisterOnce(registerTypes);
         SM::InitializeSceneOffer::Clear();
         SceneLoaderBase::LoadResources::currentLanguage = nullptr;
         engine::Application::SetPlatform(engine::RuntimePlatform::Android);

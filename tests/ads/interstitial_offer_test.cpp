@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -13,8 +14,10 @@
 #include "framework/core/NextFrameCall.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadResources.h"
+#include "framework/scenes/LoadingIndicator.h"
+#include "framework/scenes/LoadingPercent.h"
+#include "framework/scenes/LoadingProgressRect.h"
 #include "framework/scenes/SceneLoaderBase.h"
-#include "framework/scenes/SceneRegistration.h"
 #include "framework/settings/NuvikSettings.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -63,7 +66,11 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         Nuvik::NuvikSettings::SetForTests(std::make_shared<Nuvik::NuvikSettingsData>());
-        SM::RegisterSceneLoader();
+        auto& registry = engine::TypeRegistry::Instance();
+        SM::SceneLoaderBase::Register(registry);  // the loader's start-up hook and offer mark, again after a clear
+        for (auto* registerTypes :
+             {&LoadingIndicator::Register, &LoadingPercent::Register, &LoadingProgressRect::Register})
+            registry.RegisterOnce(registerTypes);
         SM::InitializeSceneOffer::Clear();
         Nuvik::ADS::RegisterAdsTypes();
         marked = SM::InitializeSceneOffer::MarkedClasses();

@@ -24,9 +24,11 @@
 #include "framework/scenes/LoadingIndicator.h"
 #include "framework/scenes/LoadingPercent.h"
 #include "framework/scenes/LoadingProgressRect.h"
+#include "framework/screen/ExternalLinkComponent.h"
+#include "framework/screen/OrderedGameObject.h"
 #include "framework/screen/OrderedViewsManager.h"
-#include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
+#include "framework/screen/ServiceMessage.h"
 #include "tests/support/headless.h"
 #include "tests/support/reference_picture.h"
 #include "tests/support/ui_rect.h"
@@ -50,7 +52,9 @@ const Color32 kCyan{0, 255, 255, 255};
 class SceneScreenshot : public WorldTest {
 protected:
     void SetUp() override {
-        Nuvik::RegisterScreenTypes();
+        for (auto* registerTypes : {&Nuvik::ServiceFade::Register, &Nuvik::ServiceMessage::Register,
+                                    &Nuvik::OrderedGameObject::Register, &Nuvik::ExternalLinkComponent::Register})
+            engine::TypeRegistry::Instance().RegisterOnce(registerTypes);
         auto& registry = TypeRegistry::Instance();
         registry.Register<LoadingIndicator>("LoadingIndicator");
         registry.Register<LoadingPercent>("LoadingPercent");

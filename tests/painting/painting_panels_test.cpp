@@ -8,9 +8,9 @@
 #include "engine/testing/render_testing.h"
 #include "engine/testing/world_test.h"
 
+#include "framework/FrameworkTypes.h"
 #include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ScreenResizeLayout.h"
-#include "framework/ui/DialogTypes.h"
 #include "painting/TextureRotation.h"
 #include "tests/support/headless.h"
 #include "uikit/PanelAlign.h"
@@ -29,9 +29,7 @@ protected:
         WorldTest::SetUp();
         RegisterUikitTypes();
         RegisterPaintingTypes();
-        Nuvik::RegisterDialogTypes();                                                  // the back key's button
-        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the screen-shape helpers
-        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenResizeLayout);
+        Nuvik::RegisterFrameworkTypes();  // the back key's button, the screen-shape helpers
         engine::EnableRendering(tw(), 640, 360);
     }
 };

@@ -11,6 +11,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/startup.h"
+#include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
 
 #include "../core/framework_world_test.h"
@@ -43,6 +44,13 @@ void RecordingSink(const std::string& name, const AnalyticsFields* fields) {
 }
 void SecondSink(const std::string& name, const AnalyticsFields* fields) { RecordingSink("second:" + name, fields); }
 void ThrowingSink(const std::string&, const AnalyticsFields*) { throw engine::Exception("sink broke"); }
+
+// Both sinks' start-up hooks, alone.
+void RegisterSinks() {
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.RegisterOnce(&AnalyticsKelvoLog::Register);
+    registry.RegisterOnce(&AnalyticsSdkLog::Register);
+}
 
 class AnalyticsTest : public FrameworkWorldTest {
 protected:
@@ -153,7 +161,7 @@ TEST_F(AnalyticsTest, EverySceneChangeLogsAScreenWithTheGameModeAppendedWhenAbov
 }
 
 TEST_F(AnalyticsTest, TheStartUpHooksSwitchTrackingAndSubscribeBothSinksInOrder) {
-    Nuvik::AnalyticsLog::RegisterAnalyticsSinks();
+    RegisterSinks();
     EXPECT_EQ(engine::StartupHooks::Run(engine::StartupPhase::BeforeFirstScene), 1);
     EXPECT_TRUE(engine::EngineAnalytics::limitUserTracking());
     EXPECT_FALSE(engine::EngineAnalytics::deviceStatsEnabled());
@@ -169,7 +177,7 @@ TEST_F(AnalyticsTest, TheStartUpHooksSwitchTrackingAndSubscribeBothSinksInOrder)
 
 TEST_F(AnalyticsTest, AHookFindingTheSwitchOffDoesNotSubscribe) {
     Nuvik::AwakeStatic::enabled = false;
-    Nuvik::AnalyticsLog::RegisterAnalyticsSinks();
+    RegisterSinks();
     engine::StartupHooks::Run(engine::StartupPhase::BeforeFirstScene);
     engine::StartupHooks::Run(engine::StartupPhase::AfterFirstScene);
     Nuvik::AwakeStatic::enabled = true;

@@ -43,7 +43,8 @@ void RegisterTypes() {
     r.Register<CountingService>("fwtest.CountingService");
     r.Register<OverlayA>("fwtest.OverlayA");
     r.Register<OverlayB>("fwtest.OverlayB");
-    Nuvik::Utility::RegisterUtilityTypes();
+    r.RegisterOnce(&Nuvik::Utility::DestroyWithDelay::Register);
+    r.RegisterOnce(&Nuvik::Utility::ObsoletedPrefabComponent::Register);
 }
 
 class Services : public ::testing::Test {

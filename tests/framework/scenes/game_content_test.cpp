@@ -15,13 +15,22 @@
 #include "engine/ui/text.h"
 
 #include "framework/scenes/InitializeSceneOffer.h"
+#include "framework/scenes/LoadingIndicator.h"
+#include "framework/scenes/LoadingPercent.h"
+#include "framework/scenes/LoadingProgressRect.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/scenes/SceneLoaderBase.h"
 #include "framework/scenes/SceneRegistration.h"
+#include "framework/scenes/SwitchBackToScene.h"
 #include "framework/screen/ScreenHelpers.h"
 #include "framework/screen/ScreenResizeLayout.h"
 #include "framework/screen/ServiceFade.h"
-#include "framework/ui/DialogTypes.h"
-#include "framework/ui/PauseRegistration.h"
+#include "framework/ui/BackKeyButton.h"
+#include "framework/ui/DialoguePanel.h"
+#include "framework/ui/PauseManager.h"
+#include "framework/ui/PointerClick.h"
+#include "framework/ui/TweenInit.h"
+#include "framework/ui/WarningPanel.h"
 #include "tests/support/promo_types_unknown.h"
 
 namespace zp_tests {
@@ -34,11 +43,21 @@ class GameContentTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         engine::WorldTest::SetUp();
-        Nuvik::SceneManagement::RegisterSceneLoader();
-        Nuvik::RegisterDialogTypes();
-        Nuvik::RegisterPauseTypes();                                                   // the back key's scene switch
-        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenHelpers);  // the album's camera
-        engine::TypeRegistry::Instance().RegisterOnce(&Nuvik::RegisterScreenResizeLayout);  // the painting cameras
+        auto& registry = engine::TypeRegistry::Instance();
+        Nuvik::SceneManagement::SceneLoaderBase::Register(registry);  // again after the marks are cleared
+        for (auto* registerTypes :
+             {&LoadingIndicator::Register, &LoadingPercent::Register, &LoadingProgressRect::Register,
+              // the dialogs
+              &Nuvik::BackKeyButton::Register, &Nuvik::DialoguePanel::Register, &Nuvik::PointerClickHandler::Register,
+              &Nuvik::OpenURL::Register, &Nuvik::SceneManagement::GoToSceneButton::Register,
+              &Nuvik::CanvasBlocker::Register, &Nuvik::PauseButton::Register, &Nuvik::PauseToggleButton::Register,
+              &Nuvik::WarningPanel::Register,
+              // the pause and the back key's scene switch
+              &Nuvik::PauseManager::Register, &Nuvik::TweenInit::Register, &SwitchBackToScene::Register,
+              &Nuvik::Alignment::Register, &Nuvik::SmartAspectRatio::Register,
+              &Nuvik::QualitySettingsMenu::Register,  // the album's camera
+              &Nuvik::ScreenResizeLayout::Register})  // the painting cameras
+            registry.RegisterOnce(registerTypes);
     }
     void TearDown() override {
         engine::WorldTest::TearDown();

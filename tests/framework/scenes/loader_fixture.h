@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/application.h"
+#include "engine/core/type_registry.h"
 #include "engine/io/player_prefs.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/testing/world_test.h"
@@ -19,10 +20,12 @@
 #include "framework/ads_facade/AdsLayerHooks.h"
 #include "framework/scenes/InitializeSceneOffer.h"
 #include "framework/scenes/LoadResources.h"
+#include "framework/scenes/LoadingIndicator.h"
+#include "framework/scenes/LoadingPercent.h"
+#include "framework/scenes/LoadingProgressRect.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/scenes/SceneOfferBase.h"
-#include "framework/scenes/SceneRegistration.h"
 #include "framework/scenes/TransitionHandler.h"
 #include "framework/screen/ServiceFade.h"
 #include "framework/settings/NuvikSettings.h"
@@ -125,7 +128,11 @@ protected:
         settings = std::make_shared<Nuvik::NuvikSettingsData>();
         settings->scene_loader_debug = true;
         Nuvik::NuvikSettings::SetForTests(settings);
-        SM::RegisterSceneLoader();
+        auto& registry = engine::TypeRegistry::Instance();
+        SM::SceneLoaderBase::Register(registry);  // the loader's start-up hook and offer mark, again after a clear
+        for (auto* registerTypes :
+             {&LoadingIndicator::Register, &LoadingPercent::Register, &LoadingProgressRect::Register})
+            registry.RegisterOnce(registerTypes);
         SM::InitializeSceneOffer::Clear();
         SM::SceneLoaderBase::LoadResources::currentLanguage = nullptr;
         AskLog().clear();

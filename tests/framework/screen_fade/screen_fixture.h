@@ -12,11 +12,13 @@
 #include "engine/testing/world_test.h"
 
 #include "framework/core/ServiceContainer.h"
+#include "framework/screen/ExternalLinkComponent.h"
 #include "framework/screen/IFadeCallbackReceiver.h"
 #include "framework/screen/IOrderedView.h"
+#include "framework/screen/OrderedGameObject.h"
 #include "framework/screen/OrderedViewsManager.h"
-#include "framework/screen/ScreenTypes.h"
 #include "framework/screen/ServiceFade.h"
+#include "framework/screen/ServiceMessage.h"
 
 namespace zp_tests {
 
@@ -28,7 +30,9 @@ void RegisterLoadingElementTypes();
 class ScreenTest : public engine::WorldTest {
 protected:
     void SetUp() override {
-        Nuvik::RegisterScreenTypes();
+        for (auto* registerTypes : {&Nuvik::ServiceFade::Register, &Nuvik::ServiceMessage::Register,
+                                    &Nuvik::OrderedGameObject::Register, &Nuvik::ExternalLinkComponent::Register})
+            engine::TypeRegistry::Instance().RegisterOnce(registerTypes);
         RegisterLoadingElementTypes();
         engine::WorldTest::SetUp();
         // One frame first, so that the frame delta a fade's first step reads is the world's.
