@@ -2,8 +2,10 @@
 
 #include "engine/core/type_registry.h"
 
+#include "diagnostics/HiddenInformation.h"
+
 namespace {
-void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { (void)registry; }
+void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { HiddenInformation::Register(registry); }
 }  // namespace
 
 void RegisterDiagnosticsTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachDiagnosticsType); }
