@@ -81,6 +81,7 @@ TEST_F(GameContentTest, TheBuildListsTheBootSceneThenEveryGameSceneInOrder) {
     for (Scenes s : engine::EnumNames<Scenes>::Values()) {
         if (s != Scenes::None) expected.emplace_back(engine::EnumNames<Scenes>::ToString(s));
     }
+    expected.emplace_back("HiddenInfo");  // the testers' diagnostics, after the game's scenes
     EXPECT_EQ(engine::SceneManager::BuildSceneNames(), expected);
     EXPECT_EQ(engine::SceneManager::BuildIndexOf("InitScene"), 0);
 }
