@@ -3,9 +3,13 @@
 #include "engine/core/type_registry.h"
 
 #include "diagnostics/HiddenInformation.h"
+#include "diagnostics/TestHelper.h"
 
 namespace {
-void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) { HiddenInformation::Register(registry); }
+void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
+    HiddenInformation::Register(registry);
+    HiddenInformation::TestHelper::Register(registry);
+}
 }  // namespace
 
 void RegisterDiagnosticsTypes() { engine::TypeRegistry::Instance().RegisterOnce(&RegisterEachDiagnosticsType); }

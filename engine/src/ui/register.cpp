@@ -1,4 +1,5 @@
 #include "engine/core/type_registry.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ void RegisterEachUiType(TypeRegistry& registry) {
 
 void RegisterUiTypes() {
     UIPass::EnsureFrameHooks();
+    GUI::EnsureFrameHooks();
     TypeRegistry::Instance().RegisterOnce(&RegisterEachUiType);
 }
 
