@@ -65,12 +65,24 @@ HiddenInformation::AccessWindow::AccessWindow(engine::RectTransform* canvasRect,
     rect->SetSizeDelta({0.0f, 0.0f});
     rect->SetAnchoredPosition({0.0f, 0.0f});
     baseObject->AddComponent<engine::VerticalLayoutGroup>()->SetSpacing(10.0f);
-    AddButton(rect, "Enter", engine::Action([this] { CheckValidPassword(); }));
-    AddButton(rect, "Cancel", engine::Action([this] { LoadFirstScene(); }));
-    passwordInput->onEndEdit.AddListener([this](std::string text) { CheckValidPassword(text); });
+    // The controls may outlive a window that its caller owns: they call it only while it lives.
+    AddButton(rect, "Enter", engine::Action([this, alive = alive_] {
+                  if (*alive) CheckValidPassword();
+              }));
+    AddButton(rect, "Cancel", engine::Action([this, alive = alive_] {
+                  if (*alive) LoadFirstScene();
+              }));
+    passwordInput->onEndEdit.AddListener([this, alive = alive_](std::string text) {
+        if (*alive) CheckValidPassword(text);
+    });
 }
 
-HiddenInformation::AccessWindow::~AccessWindow() = default;
+HiddenInformation::AccessWindow::~AccessWindow() {
+    *alive_ = false;
+    if (engine::GameObject* canvas = canvas_.get(); canvas != nullptr && !canvas->IsPendingDestroy()) {
+        engine::Object::Destroy(canvas);
+    }
+}
 
 HiddenInformation::AccessWindow* HiddenInformation::AccessWindow::Open(std::string password, SuccessHandler onSuccses,
                                                                        std::string succsesArg,

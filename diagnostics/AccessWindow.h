@@ -24,8 +24,8 @@
 /// followed by "Enter") counts once. The count lasts the run, across windows.
 ///
 /// Ownership: `Open` puts the window into a holder component on its canvas, so it ends with the
-/// canvas (`DestroyWindow`, the scene ending). Constructed directly, the caller owns it and the
-/// canvas must end first.
+/// canvas (`DestroyWindow`, the scene ending). Constructed directly, the caller owns it; destroying
+/// it then destroys the canvas too, and its controls do nothing meanwhile.
 /// @warning Main thread only.
 class HiddenInformation::AccessWindow : public Nuvik::CanvasConstructor {
 public:
@@ -80,4 +80,6 @@ private:
 
     engine::Ref<engine::GameObject> canvas_;
     bool succeeded_ = false;
+    /// False once the window is gone; its controls' listeners check it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,5 +128,22 @@ TEST_F(EntranceTest, CancelGoesBackToTheSceneLeftAndRestartsTheInterstitialInter
 }
 
 TEST_F(EntranceTest, TheCodeComesFromTheBuildsSettings) { EXPECT_EQ(HiddenInformation::passValue(), "4827"); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntranceTest, AWindowItsCallerOwnsTakesItsCanvasAlongWhenItEnds) {
+    int opened = 0;
+    auto window = std::make_unique<HiddenInformation::AccessWindow>(
+        "4827", HiddenInformation::AccessWindow::SuccessHandler([&opened](const std::string&) { ++opened; }), "Push",
+        false);
+    window->passwordInput->SetText("4827");
+    window.reset();
+    engine::Tap(tw(), kEnter);  // the canvas is still there for this frame: its button does nothing
+    StepFrames(1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(AccessCanvas(), nullptr);
+}
 
 }  // namespace
