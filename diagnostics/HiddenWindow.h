@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/events/delegate.h"
 #include "engine/routines/routine.h"
 #include "engine/ui/fwd.h"
 
@@ -22,17 +24,18 @@
 /// loads the scene that was left.
 ///
 /// The window, its controls and the inspector live in the window's fields; the inspector's methods
-/// are in HiddenWindowInspector.cpp. The window object owns this value: destroying it (the scene
-/// ending, "Close") stops the build routine and removes every subscription, so no handler outlives
-/// the window.
+/// are in HiddenWindowInspector.cpp. `Show` makes a window owned by its canvas object (a `Holder`
+/// component): destroying that object (the diagnostics scene ending, "Close") destroys the window,
+/// which stops the build routine and the 10-second check and removes every subscription, so no
+/// handler outlives the window. Every handler is also bound to the window's life.
 /// @warning Main thread only.
-class HiddenInformation::HiddenWindow : public Nuvik::CanvasConstructor {
+class HiddenInformation::HiddenWindow : public Nuvik::CanvasConstructor, public engine::LifeTracked {
 public:
     using AdType = Nuvik::ADS::AdType;
     using StatusPtr = std::shared_ptr<Nuvik::ADS::IAdStatus>;
 
     /// One ad type's rows in the inspector.
-    class MediationView {
+    class MediationView : public engine::LifeTracked {
     public:
         /// Makes the container "Ads" + the type's name under `parent` (anchors (0, 1) to (1, 1),
         /// an empty rect, pivot (0.5, 1)).
@@ -60,9 +63,25 @@ public:
         void ToggleAll();
     };
 
-    /// Builds the window for going back to `backToSceneName` and starts its four build steps.
+    /// The component on the window's canvas object that owns the window: the window ends with it.
+    class Holder : public engine::Behaviour {
+    public:
+        std::unique_ptr<HiddenWindow> window;
+
+    protected:
+        void OnDestroy() override;
+    };
+
+    /// Makes a window for going back to `backToSceneName`, owned by a `Holder` on its canvas object
+    /// (in the active scene), and returns it. The entrance calls this once the access code is right.
+    static HiddenWindow* Show(std::string backToSceneName);
+
+    /// Builds the window for going back to `backToSceneName` and starts its four build steps. The
+    /// caller owns the value (see `Show`).
     explicit HiddenWindow(std::string backToSceneName);
     ~HiddenWindow() override;
+    HiddenWindow(const HiddenWindow&) = delete;
+    HiddenWindow& operator=(const HiddenWindow&) = delete;
 
     // ---- fields, in declaration order --------------------------------------------------------------
 
@@ -153,4 +172,30 @@ public:
     static std::string GetStatusInfo(const StatusPtr& status, int index, const std::string& identifier);
     /// The 10-second check.
     void UpdateAdStatus();
+
+    /// The overlay's registered type name ("Test Helper" adds and removes it by this name).
+    static constexpr const char* kTestHelperType = "HiddenInformation.TestHelper";
+    /// The canvas scaler's reference resolution.
+    static constexpr float kReferenceWidth = 1280.0f;
+    static constexpr float kReferenceHeight = 720.0f;
+
+private:
+    /// Removes every subscription of the window (ad events, banner events, status changes, closed
+    /// events).
+    void Unsubscribe();
+    /// Builds the inspector rows of `type` from `mediationPosition` (steps 5 and 6 of
+    /// `CreateMediationView`); with `rebuild` the toggle, subscription and 10-second check stay.
+    void BuildMediationRows(AdType type, AdType previous, bool rebuild);
+    /// Replaces the shown rows by rows built anew for the current type.
+    void RebuildMediationRows();
+    /// Drops the status subscription and stops the 10-second check.
+    void StopFollowingStatuses();
+    /// Whether the "Ad Bot|Top" toggle is on (on when it does not exist yet).
+    bool IsBannerAtBottom() const;
+
+    /// The build routine while it runs.
+    engine::RoutineHandle buildRoutine_;
+    /// The banner event handlers, kept so that they can be removed.
+    engine::Delegate<void(bool)> onShowBanner_;
+    engine::Action onHideBanner_;
 };

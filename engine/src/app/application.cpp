@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
@@ -137,6 +140,8 @@ struct DeviceState {
     std::string name = "zundapaint-desktop";
     std::string os = "Linux";
     int memory = 4096;
+    int frequency = -1;  // MHz; negative: read from the machine
+    int graphicsMemory = 0;
 };
 std::mutex& DeviceMutex() {
     static std::mutex m;
@@ -505,6 +510,52 @@ int SystemInfo::systemMemorySize() { ZP_DEVICE_GET(memory); }
 #undef ZP_DEVICE_GET
 int SystemInfo::processorCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 std::string SystemInfo::graphicsDeviceName() { return "SDL2 renderer"; }
+
+namespace {
+// The desktop's processor frequency in MHz, 0 when nothing tells it.
+int ReadProcessorFrequency() {
+    {
+        std::ifstream in("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+        long long kilohertz = 0;
+        if (in >> kilohertz && kilohertz > 0) return static_cast<int>(kilohertz / 1000);
+    }
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("cpu MHz", 0) != 0) continue;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) break;
+        try {
+            const double mhz = std::stod(line.substr(colon + 1));
+            return mhz > 0 ? static_cast<int>(mhz) : 0;
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+int SystemInfo::processorFrequency() {
+    {
+        std::lock_guard lock(DeviceMutex());
+        if (Device().frequency >= 0) return Device().frequency;
+    }
+    static const int machine = ReadProcessorFrequency();
+    return machine;
+}
+int SystemInfo::graphicsMemorySize() {
+    std::lock_guard lock(DeviceMutex());
+    return Device().graphicsMemory;
+}
+void SystemInfo::SetProcessorFrequency(int megahertz) {
+    std::lock_guard lock(DeviceMutex());
+    Device().frequency = megahertz;
+}
+void SystemInfo::SetGraphicsMemorySize(int megabytes) {
+    std::lock_guard lock(DeviceMutex());
+    Device().graphicsMemory = megabytes;
+}
 
 void SystemInfo::SetDeviceUniqueIdentifier(std::string v) {
     std::lock_guard lock(DeviceMutex());

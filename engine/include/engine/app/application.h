@@ -273,6 +273,12 @@ public:
     /// Megabytes of memory.
     static int systemMemorySize();
     static int processorCount();
+    /// The processor's frequency in MHz. On the desktop, unless set: the largest frequency of the first
+    /// processor from sysfs ("cpufreq/cpuinfo_max_freq"), else the first "cpu MHz" of /proc/cpuinfo,
+    /// else 0.
+    static int processorFrequency();
+    /// Megabytes of graphics memory: 0 unless set (the desktop renderers report none).
+    static int graphicsMemorySize();
     static std::string graphicsDeviceName();
 
     static void SetDeviceUniqueIdentifier(std::string v);
@@ -280,6 +286,9 @@ public:
     static void SetDeviceName(std::string v);
     static void SetOperatingSystem(std::string v);
     static void SetSystemMemorySize(int megabytes);
+    /// Fixes the processor frequency (MHz) for this world; a negative value reads the machine again.
+    static void SetProcessorFrequency(int megahertz);
+    static void SetGraphicsMemorySize(int megabytes);
 
     static void ResetForNewWorld();
 };
