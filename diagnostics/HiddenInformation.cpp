@@ -124,7 +124,7 @@ void HiddenInformation::ShowAccessWindow() {
 
 void HiddenInformation::ShowWindow(const std::string& backToSceneName) {
     using namespace Nuvik;
-    new HiddenWindow(backToSceneName);  // owned by its window object
+    HiddenWindow::Show(backToSceneName);
     if (const auto& banner = AdsManager::smallBannerLifecycle()) {
         banner->OverrideSettings(std::nullopt, ADS::AdPosition::Undefined, ADS::AdSize(0, 0));
     }
