@@ -63,8 +63,9 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
         ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");  // the controls
-        for (const char* type : {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer",
-                                 "Entity", "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
+        for (const char* type :
+             {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer", "Entity", "DressUpShelf",
+              "DressUpPiece", "DressUpCloudEvents", "HiddenInformation"}) {  // the title scene
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
         for (const char* type : {"MenuController", "MenuAlbum", "MenuList", "MenuImageParams", "ButtonMenuEvalible"})
