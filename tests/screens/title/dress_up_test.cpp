@@ -75,6 +75,8 @@ protected:
         engine::EnableRendering(*tw_, 1280, 720);
         if (loadTitle) {
             ASSERT_TRUE(engine::SceneManager::LoadScene("MainMenu"));
+            // The testers' corner spot is a diagnostics type, which these tests do not link.
+            tw_->ExpectLog(engine::LogType::Error, "unknown component type 'HiddenInformation'");
             tw_->StepFrames(2);
         }
     }
