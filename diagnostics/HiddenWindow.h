@@ -183,8 +183,9 @@ private:
     /// Removes every subscription of the window (ad events, banner events, status changes, closed
     /// events).
     void Unsubscribe();
-    /// Builds the inspector rows of `type` from `mediationPosition` (steps 5 and 6 of
-    /// `CreateMediationView`); with `rebuild` the toggle, subscription and 10-second check stay.
+    /// Builds the inspector rows of `type` from `mediationPosition`; with `rebuild` the toggle, the
+    /// status subscription and the 10-second check stay. Without statuses the inspector goes back to
+    /// no type, which follows no statuses and runs no check.
     void BuildMediationRows(AdType type, AdType previous, bool rebuild);
     /// Replaces the shown rows by rows built anew for the current type.
     void RebuildMediationRows();
