@@ -14,12 +14,15 @@
 #include "engine/ui/ui.h"
 
 #include "ads/AdsManager.h"
+#include "ads/AdsTypes.h"
 #include "ads/ISmallBannerLifecycle.h"
+#include "audio/AudioTypes.h"
 #include "diagnostics/AccessWindow.h"
 #include "diagnostics/DiagnosticsTypes.h"
 #include "diagnostics/HiddenInformation.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/core/ServiceContainer.h"
+#include "promo/PromoTypes.h"
 
 namespace zp_tests {
 
@@ -44,13 +47,17 @@ public:
     Nuvik::ADS::AdSize next_show_size() const override { return {}; }
 };
 
-/// The shipped content at 1280 x 720 with the services and the UI's event system, in the plain scene
+/// The shipped content at 1280 x 720 with the game's services (those the diagnostics window reads
+/// included) and the UI's event system, in the plain scene
 /// "Push" (a camera and a label).
 class EntranceTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         engine::WorldTest::SetUp();
         Nuvik::RegisterFrameworkTypes();
+        Nuvik::RegisterAudioTypes();
+        Nuvik::ADS::RegisterAdsTypes();
+        RegisterPromoTypes();
         RegisterDiagnosticsTypes();
         engine::Screen::SetSize(1280, 720);
         engine::EnableRendering(tw(), 1280, 720);
