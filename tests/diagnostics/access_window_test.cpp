@@ -1,4 +1,5 @@
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct CodeCase {
     const char* typed;
     bool opens;
 };
+
+// Printed by its name, so the test names stay the same from build to build.
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class Codes : public AccessWindowTest, public ::testing::WithParamInterface<CodeCase> {};
 

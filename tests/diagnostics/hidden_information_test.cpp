@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct GestureCase {
     bool opens;
     int countAfter;  // when it does not open
 };
+
+// Printed by its name, so the test names stay the same from build to build.
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 class Gesture : public EntranceTest, public ::testing::WithParamInterface<GestureCase> {};
 
