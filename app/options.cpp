@@ -122,6 +122,7 @@ std::string AppUsage() {
            "                      lift them one frame later (pinch zoom, two-finger sticker scaling)\n"
            "  --key NAME@FRAME    press the key NAME (Escape, Space, Return, a..z, ...) at frame FRAME\n"
            "                      and let it go one frame later\n"
+           "  --text TEXT@FRAME   type TEXT at frame FRAME (into the input field that has the focus)\n"
            "  --ads-test          use the testers' ads settings, whose rows name the test ad networks\n"
            "                      (the game has no ads without it)\n"
            "  --platform NAME     run as the platform NAME (Android, IPhonePlayer, ...): its branches run\n"
@@ -207,6 +208,14 @@ std::optional<std::string> ParseAppOptions(const std::vector<std::string>& args,
             const auto key = engine::EnumNames<engine::KeyCode>::Parse(v.substr(0, at), true);
             if (!key) return "--key " + v.substr(0, at) + ": no such key";
             in.key = static_cast<int>(*key);
+            out.inputs.push_back(in);
+        } else if (a == "--text") {
+            ScriptedInput in;
+            in.kind = ScriptedInput::Kind::Text;
+            const auto at = value(v) ? v.rfind('@') : std::string::npos;
+            if (at == std::string::npos || at == 0 || !ParseInt(v.substr(at + 1), in.frame) || in.frame < 0)
+                return "--text needs TEXT@FRAME";
+            in.text = v.substr(0, at);
             out.inputs.push_back(in);
         } else if (a == "--platform") {
             if (!value(out.platform) || !engine::EnumNames<engine::RuntimePlatform>::Parse(out.platform))

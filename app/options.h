@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-/// A touch, a key, a drag or a pinch given on the command line, for scripted runs: pressed at the
+/// A touch, a key, typed text, a drag or a pinch given on the command line, for scripted runs: pressed at the
 /// start of frame `frame` (counted from 0, the first frame of the run) and let go one frame later;
 /// a drag or a pinch moves over the `moveFrames` frames after `frame` and lets go one frame after
 /// that.
 struct ScriptedInput {
-    enum class Kind { Tap, Key, Drag, Pinch };
+    enum class Kind { Tap, Key, Drag, Pinch, Text };
     Kind kind = Kind::Tap;
     int frame = 0;
     /// Tap and drag: the (first) point in pixels from the left and from the TOP of the picture (as
@@ -28,6 +28,8 @@ struct ScriptedInput {
     int moveFrames = 0;
     /// Key: the key's code in the game's numbering.
     int key = 0;
+    /// Text: what is typed at `frame` (into the focused input field).
+    std::string text;
 };
 
 /// A preference given on the command line (--pref KEY=VALUE): VALUE as "int:N", "float:X" or
@@ -55,7 +57,8 @@ struct AppOptions {
     std::string dataDir;
     /// Preferences set before the first scene (--pref KEY=VALUE), in order.
     std::vector<PrefOption> prefs;
-    /// Taps, key presses, drags and pinches at given frames (--tap, --key, --drag, --pinch), in the
+    /// Taps, key presses, typed text, drags and pinches at given frames (--tap, --key, --text, --drag,
+    /// --pinch), in the
     /// order given.
     std::vector<ScriptedInput> inputs;
     /// Uses the testers' ads settings, whose rows name the test ad networks (--ads-test).

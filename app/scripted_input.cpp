@@ -23,6 +23,10 @@ void FeedScriptedInput(const std::vector<ScriptedInput>& inputs, int frame, floa
         const std::int64_t id = kScriptedFingers + 2 * static_cast<std::int64_t>(i);
         // Input counts from the bottom of the screen.
         const auto point = [screenHeight](float x, float y) { return engine::Vector2{x, screenHeight - y}; };
+        if (in.kind == ScriptedInput::Kind::Text) {
+            if (in.frame == frame) engine::Input::InjectText(in.text);
+            continue;
+        }
         if (in.kind == ScriptedInput::Kind::Key || in.kind == ScriptedInput::Kind::Tap) {
             const bool down = in.frame == frame;
             if (!down && in.frame + 1 != frame) continue;

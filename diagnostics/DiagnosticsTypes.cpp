@@ -2,11 +2,13 @@
 
 #include "engine/core/type_registry.h"
 
+#include "diagnostics/HiddenInformation.h"
 #include "diagnostics/PointerClickHandler.h"
 #include "diagnostics/TestHelper.h"
 
 namespace {
 void RegisterEachDiagnosticsType(engine::TypeRegistry& registry) {
+    HiddenInformation::Register(registry);
     HiddenInformation::PointerClickHandler::Register(registry);
     HiddenInformation::TestHelper::Register(registry);
 }

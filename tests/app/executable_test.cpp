@@ -107,9 +107,10 @@ TEST_F(Executable, TheQuitDialogOpenedByTheBackKeyQuitsTheGameWhenAccepted) {
 }
 
 TEST_F(Executable, ScriptedTapsAndKeysAreCheckedBeforeRunning) {
-    for (const char* bad : {"--tap 10@5", "--tap 1,2", "--tap -1,2@3", "--key Escape", "--key Nokey@3", "--key @3",
-                            "--drag 1,2:3,4@5", "--drag 1,2:3,4@5+0", "--drag 1,2@5+3", "--drag 1,2:3@5+3",
-                            "--pinch 10,10:5@1+2", "--pinch 10,10:0:5@1+2", "--pinch 10,10:5:9@1", "--pinch 5:9@1+2"}) {
+    for (const char* bad :
+         {"--tap 10@5", "--tap 1,2", "--tap -1,2@3", "--key Escape", "--key Nokey@3", "--key @3", "--drag 1,2:3,4@5",
+          "--drag 1,2:3,4@5+0", "--drag 1,2@5+3", "--drag 1,2:3@5+3", "--pinch 10,10:5@1+2", "--pinch 10,10:0:5@1+2",
+          "--pinch 10,10:5:9@1", "--pinch 5:9@1+2", "--text 4827", "--text @3", "--text 48@x"}) {
         const CommandRun run = Run(std::string("--headless --frames 5 ") + bad);
         EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
     }
@@ -119,7 +120,7 @@ TEST_F(Executable, HelpNamesEveryOptionAndTheExitCodes) {
     const CommandRun run = RunShell(Game() + " --help");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--scene", "--screenshot", "--size", "--content", "--data",
-                               "--pref", "--drag", "--pinch", "right mouse button", "--help", "Exit codes"}) {
+                               "--pref", "--drag", "--pinch", "--text", "right mouse button", "--help", "Exit codes"}) {
         EXPECT_TRUE(run.Has(option)) << option << "\n" << run.output;
     }
 }

@@ -282,32 +282,45 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view sc
     return op;
 }
 
+namespace {
+
+// Checks that `scene` may be unloaded; logs why not (`what` names the call).
+bool Unloadable(World& w, Scene scene, const std::string& what) {
+    SceneRegistry::Record* rec = w.scenes().Find(scene.handle());
+    if (rec == nullptr || !rec->loaded || rec->persistent) {
+        Debug::LogError(what + ": the scene is not loaded (or cannot be unloaded).");
+        return false;
+    }
+    if (SceneManager::sceneCount() <= 1) {
+        Debug::LogError(what + ": unloading the last loaded scene '" + rec->name + "' is not supported.");
+        return false;
+    }
+    return true;
+}
+
+// Unloads the scene behind `handle` now, handing the active scene on when it was the active one.
+void UnloadNow(World& w, int handle) {
+    if (w.scenes().Find(handle) == nullptr) return;
+    const bool wasActive = w.scenes().activeHandle() == handle;
+    w.UnloadSceneNow(handle, [&w, handle] { EventsOf(w).sceneUnloaded.Invoke(Scene(handle)); });
+    if (wasActive) {
+        const Scene next = SceneManager::GetSceneAt(0);
+        w.scenes().SetActive(next.handle());
+        EventsOf(w).activeSceneChanged.Invoke(Scene(handle), next);
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     World* w = RequireWorld("SceneManager.UnloadSceneAsync");
-    if (w == nullptr) return nullptr;
-    SceneRegistry::Record* rec = w->scenes().Find(scene.handle());
-    if (rec == nullptr || !rec->loaded || rec->persistent) {
-        Debug::LogError("UnloadSceneAsync: the scene is not loaded (or cannot be unloaded).");
-        return nullptr;
-    }
-    if (sceneCount() <= 1) {
-        Debug::LogError("UnloadSceneAsync: unloading the last loaded scene '" + rec->name + "' is not supported.");
-        return nullptr;
-    }
+    if (w == nullptr || !Unloadable(*w, scene, "UnloadSceneAsync")) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     op->SetScene(scene);
     const int handle = scene.handle();
     World* world = w;
     w->AddFrameOperation([world, op, handle]() -> bool {
-        if (world->scenes().Find(handle) != nullptr) {
-            const bool wasActive = world->scenes().activeHandle() == handle;
-            world->UnloadSceneNow(handle, [world, handle] { EventsOf(*world).sceneUnloaded.Invoke(Scene(handle)); });
-            if (wasActive) {
-                const Scene next = GetSceneAt(0);
-                world->scenes().SetActive(next.handle());
-                EventsOf(*world).activeSceneChanged.Invoke(Scene(handle), next);
-            }
-        }
+        UnloadNow(*world, handle);
         op->MarkDone();
         return true;
     });
@@ -321,6 +334,22 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
         return nullptr;
     }
     return UnloadSceneAsync(s);
+}
+
+bool SceneManager::UnloadScene(Scene scene) {
+    World* w = RequireWorld("SceneManager.UnloadScene");
+    if (w == nullptr || !Unloadable(*w, scene, "UnloadScene")) return false;
+    UnloadNow(*w, scene.handle());
+    return true;
+}
+
+bool SceneManager::UnloadScene(std::string_view sceneName) {
+    const Scene s = GetSceneByName(sceneName);
+    if (!s.IsValid()) {
+        Debug::LogError("UnloadScene: no loaded scene is named '" + std::string(sceneName) + "'.");
+        return false;
+    }
+    return UnloadScene(s);
 }
 
 Scene SceneManager::CreateScene(std::string_view sceneName) {

@@ -420,3 +420,50 @@ TEST_F(Scenes, TransformKeysSetTheirFieldsAndUnknownOnesAreWarnedOf) {
     EXPECT_EQ(tw().CountLogs(LogType::Warning, "size: unknown field"), 1);
     EXPECT_EQ(tw().CountLogs(LogType::Warning, "position: unknown field"), 1) << "a rectangle has no plain position";
 }
+
+namespace {
+
+// Unloads the scene "First" from a frame and notes what is left right after the call.
+struct UnloadProbe {
+    bool returned = false;
+    bool sLeft = true;
+    std::string active;
+};
+
+Routine UnloadFirstInAFrame(UnloadProbe* probe) {
+    probe->returned = SceneManager::UnloadScene("First");
+    probe->sLeft = GameObject::Find("S") != nullptr;
+    probe->active = SceneManager::GetActiveScene().name();
+    co_return;
+}
+
+}  // namespace
+
+TEST_F(Scenes, AnUnloadDuringAFrameEndsTheSceneAtOnceAndHandsTheActiveSceneOn) {
+    ASSERT_TRUE(SceneManager::LoadScene("First"));
+    const Scene made = SceneManager::CreateScene("Made");
+    GameObject* keep = GameObject::Create("Keep");
+    Object::DontDestroyOnLoad(keep);
+    std::vector<std::string> events;
+    SceneManager::sceneUnloaded() += [&events](Scene s) { events.push_back("unloaded " + s.name()); };
+    SceneManager::activeSceneChanged() += [&events](Scene, Scene to) { events.push_back("active " + to.name()); };
+
+    UnloadProbe probe;
+    (void)world().routines().Start(UnloadFirstInAFrame(&probe));
+    StepFrames(1);
+    EXPECT_TRUE(probe.returned);
+    EXPECT_FALSE(probe.sLeft);  // gone before the call returned, not at the end of the frame
+    EXPECT_EQ(probe.active, "Made");
+    EXPECT_EQ(events, (std::vector<std::string>{"unloaded First", "active Made"}));
+    EXPECT_EQ(GameObject::Find("Keep"), keep);
+    EXPECT_EQ(GameObject::Create("New")->scene(), made);
+
+    // The last loaded scene, a name nobody loaded and the persistent scene are refused.
+    EXPECT_FALSE(SceneManager::UnloadScene("Made"));
+    EXPECT_TRUE(ExpectLog(LogType::Error, "unloading the last loaded scene 'Made' is not supported"));
+    EXPECT_FALSE(SceneManager::UnloadScene("Nope"));
+    EXPECT_TRUE(ExpectLog(LogType::Error, "no loaded scene is named 'Nope'"));
+    EXPECT_FALSE(SceneManager::UnloadScene(keep->scene()));
+    EXPECT_TRUE(ExpectLog(LogType::Error, "UnloadScene: the scene is not loaded (or cannot be unloaded)"));
+    EXPECT_TRUE(tw().UnexpectedErrors().empty());
+}

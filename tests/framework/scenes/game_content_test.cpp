@@ -83,8 +83,9 @@ protected:
         ExpectLog(engine::LogType::Error, "unknown component type 'PlayerController'");  // the characters
         ExpectLog(engine::LogType::Error, "unknown component type 'RandomAnim'");
         ExpectLog(engine::LogType::Error, "unknown component type 'GameButtons'");  // the controls
-        for (const char* type : {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer",
-                                 "Entity", "DressUpShelf", "DressUpPiece", "DressUpCloudEvents"}) {  // the title scene
+        for (const char* type :
+             {"MainMenuController", "MenuMainController", "EntityController", "EntityPlayer", "Entity", "DressUpShelf",
+              "DressUpPiece", "DressUpCloudEvents", "HiddenInformation"}) {  // the title scene
             ExpectLog(engine::LogType::Error, std::string("unknown component type '") + type + "'");
         }
         for (const char* type : {"MenuController", "MenuAlbum", "MenuList", "MenuImageParams", "ButtonMenuEvalible"})
@@ -102,6 +103,7 @@ TEST_F(GameContentTest, TheBuildListsTheBootSceneThenEveryGameSceneInOrder) {
     for (Scenes s : engine::EnumNames<Scenes>::Values()) {
         if (s != Scenes::None) expected.emplace_back(engine::EnumNames<Scenes>::ToString(s));
     }
+    expected.emplace_back("HiddenInfo");  // the testers' diagnostics, after the game's scenes
     EXPECT_EQ(engine::SceneManager::BuildSceneNames(), expected);
     EXPECT_EQ(engine::SceneManager::BuildIndexOf("InitScene"), 0);
 }

@@ -77,6 +77,8 @@ protected:
         if (loadTitle) {
             ASSERT_TRUE(engine::SceneManager::LoadScene("MainMenu"));
             ExpectPromoTypesUnknown(*tw_);
+            // The testers' corner spot is a diagnostics type, which these tests do not link.
+            tw_->ExpectLog(engine::LogType::Error, "unknown component type 'HiddenInformation'");
             tw_->StepFrames(2);
         }
     }

@@ -80,6 +80,13 @@ public:
     /// persistent scene or an invalid one returns null (logged).
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view sceneName);
+    /// Unloads a loaded scene now, also during a frame: its objects get their disable and destroy
+    /// calls and are freed before this returns, then `sceneUnloaded` is raised; when it was the
+    /// active scene, the first remaining loaded scene becomes active (`activeSceneChanged`). The same
+    /// scenes as `UnloadSceneAsync` are refused (false, logged).
+    /// @warning Never from a call of one of the scene's own objects: they are freed before returning.
+    static bool UnloadScene(Scene scene);
+    static bool UnloadScene(std::string_view sceneName);
 
     /// An empty loaded scene (not in the build list: build index -1). Names must be unique among
     /// loaded scenes: a taken name logs an error and returns an invalid scene.
