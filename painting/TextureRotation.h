@@ -3,7 +3,6 @@
 #include "engine/core/object.h"
 
 #include "framework/core/SceneInstance.h"
-
 #include "painting/PaintingTypes.h"  // the app's boot reaches the painting entry through here
 #include "painting/PixelImage.h"
 

@@ -136,6 +136,13 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // SDL types no text for Return and Backspace; a text field reads them from the typed
+            // text ("\n" submits, "\b" deletes), held Backspace repeating.
+            if (e.type == SDL_KEYDOWN) {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                if (sym == SDLK_BACKSPACE) Input::InjectText("\b");
+                if (e.key.repeat == 0 && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) Input::InjectText("\n");
+            }
             if (e.key.repeat != 0) return true;
             KeyCode key = TranslateKey(e.key.keysym.sym);
             if (key != KeyCode::None) Input::InjectKey(key, e.type == SDL_KEYDOWN);

@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -242,6 +244,31 @@ TEST(SdlInput, TranslatesSdlKeysToTheGamesCodes) {
                           {SDLK_KP_5, KeyCode::Keypad5},  {SDLK_LSHIFT, KeyCode::LeftShift},
                           {SDLK_VOLUMEUP, KeyCode::None}};
     for (const auto& c : cases) EXPECT_EQ(SdlInput::TranslateKey(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
+}
+
+TEST_F(InputTest, ReturnAndBackspaceInAWindowAreTypedTextAsWellAsKeys) {
+    SdlInput sdl;
+    auto key = [&](SDL_Keycode sym, bool down, int repeat = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.repeat = static_cast<Uint8>(repeat);
+        EXPECT_TRUE(sdl.HandleEvent(e));
+    };
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "48");
+    EXPECT_TRUE(sdl.HandleEvent(typed));
+    key(SDLK_BACKSPACE, true);
+    key(SDLK_BACKSPACE, true, 1);  // held: repeats delete too
+    key(SDLK_BACKSPACE, false);
+    key(SDLK_RETURN, true);
+    key(SDLK_RETURN, true, 1);  // a held Return submits once
+    key(SDLK_RETURN, false);
+    key(SDLK_KP_ENTER, true);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "48\b\b\n\n");
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
 }
 
 TEST_F(InputTest, SdlEventsBecomeBottomLeftScreenInput) {
