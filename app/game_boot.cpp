@@ -3,27 +3,8 @@
 #include "engine/log/log.h"
 #include "engine/scenes/scene_manager.h"
 
-#include "ads/AdsTypes.h"
-#include "audio/AudioTypes.h"
-#include "diagnostics/DiagnosticsTypes.h"
-#include "framework/FrameworkTypes.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/screen/ServiceFade.h"
-#include "painting/TextureRotation.h"
-#include "promo/PromoTypes.h"
-#include "screens/ScreensTypes.h"
-#include "uikit/StaticParams.h"
-
-void RegisterGameTypes() {
-    Nuvik::RegisterFrameworkTypes();
-    Nuvik::RegisterAudioTypes();
-    RegisterUikitTypes();
-    RegisterPaintingTypes();
-    RegisterScreensTypes();
-    Nuvik::ADS::RegisterAdsTypes();
-    RegisterPromoTypes();
-    RegisterDiagnosticsTypes();
-}
 
 void GameBoot::AfterFrame() {
     if (reached_) return;

@@ -3,9 +3,28 @@
 #include <string>
 #include <utility>
 
+#include "ads/AdsTypes.h"
+#include "audio/AudioTypes.h"
+#include "diagnostics/DiagnosticsTypes.h"
+#include "framework/FrameworkTypes.h"
+#include "painting/PaintingTypes.h"
+#include "promo/PromoTypes.h"
+#include "screens/ScreensTypes.h"
+#include "uikit/UikitTypes.h"
+
 /// Registers every component type of the game's own libraries with the engine's type registry, so
-/// scenes and templates can name them. Idempotent.
-void RegisterGameTypes();
+/// scenes and templates can name them. Idempotent. Inline, so the test programs that link every
+/// library boot the same game as the executable.
+inline void RegisterGameTypes() {
+    Nuvik::RegisterFrameworkTypes();
+    Nuvik::RegisterAudioTypes();
+    RegisterUikitTypes();
+    RegisterPaintingTypes();
+    RegisterScreensTypes();
+    Nuvik::ADS::RegisterAdsTypes();
+    RegisterPromoTypes();
+    RegisterDiagnosticsTypes();
+}
 
 /// The start of a run: the boot scene, and the scene asked for on the command line once the game
 /// has reached its first scene.

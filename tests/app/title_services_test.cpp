@@ -24,19 +24,12 @@
 #include "engine/ui/rect_transform_utility.h"
 
 #include "ads/AdsManager.h"
-#include "ads/AdsTypes.h"
-#include "audio/AudioTypes.h"
-#include "diagnostics/DiagnosticsTypes.h"
-#include "framework/FrameworkTypes.h"
-#include "painting/PaintingTypes.h"
+#include "app/game_boot.h"
 #include "promo/NotificationBuilder.h"
 #include "promo/NotificationStandIn.h"
 #include "promo/PromoModule.h"
 #include "promo/PromoPanel.h"
-#include "promo/PromoTypes.h"
 #include "promo/RateMeModule.h"
-#include "screens/ScreensTypes.h"
-#include "uikit/UikitTypes.h"
 
 namespace zp_tests {
 namespace {
@@ -57,14 +50,7 @@ class TitleServicesTest : public engine::WorldTest {
 protected:
     void SetUp() override {
         engine::WorldTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        Nuvik::RegisterAudioTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
-        Nuvik::ADS::RegisterAdsTypes();
-        RegisterPromoTypes();
-        RegisterDiagnosticsTypes();
+        RegisterGameTypes();
         engine::Application::SetPlatform(engine::RuntimePlatform::Android);
         clock = std::make_shared<engine::FakeClock>(DateTime(2024, 1, 3, 12, 0, 0, 0, DateTimeKind::Utc),
                                                     TimeSpan::FromHours(3));

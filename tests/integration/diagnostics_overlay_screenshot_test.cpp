@@ -16,6 +16,7 @@
 #include "painting/PaintingTypes.h"
 #include "screens/ScreensTypes.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/screen_types.h"
 #include "uikit/UikitTypes.h"
 
 namespace zp_tests {
@@ -25,10 +26,7 @@ class DiagnosticsOverlayScreenshot : public AudioLibraryTest {
 protected:
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
         RegisterDiagnosticsTypes();
     }
 };

@@ -26,6 +26,7 @@
 #include "screens/gallery/GalleryReader.h"
 #include "screens/gallery/PanelFrames.h"
 #include "screens/gallery/SceneElement.h"
+#include "tests/support/screen_types.h"
 #include "uikit/StaticParams.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +43,7 @@ engine::WorldConfig Config(const fs::path& dir) {
 
 void RegisterGame() {
     engine::RegisterEngineTypes();
-    Nuvik::RegisterFrameworkTypes();
-    RegisterUikitTypes();
-    RegisterPaintingTypes();
-    RegisterScreensTypes();
+    RegisterScreenTypes();
 }
 
 [[noreturn]] void ChooseAndRunUntilKilled(const fs::path& dir, int done) {

@@ -34,6 +34,7 @@
 #include "screens/gallery/PanelImages.h"
 #include "screens/gallery/SceneElement.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/screen_types.h"
 #include "uikit/PanelAlign.h"
 #include "uikit/StaticParams.h"
 
@@ -48,10 +49,7 @@ protected:
 
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
         engine::Screen::SetSize(1280, 720);
         engine::EnableRendering(tw(), 1280, 720);
         for (int n = 15; n <= 28; ++n) clips["qv-" + std::to_string(n)] = ToneClip("qv-" + std::to_string(n), kLine);

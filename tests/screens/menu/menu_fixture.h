@@ -40,6 +40,7 @@
 #include "screens/menu/MenuImageParams.h"
 #include "screens/menu/MenuList.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/screen_types.h"
 #include "uikit/ButtonAnimation.h"
 #include "uikit/StaticParams.h"
 
@@ -111,10 +112,7 @@ protected:
 
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
         engine::Screen::SetSize(1280, 720);
         engine::EnableRendering(tw(), 1280, 720);
         for (int n = 5; n <= 15; ++n) {

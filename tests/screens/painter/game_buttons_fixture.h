@@ -31,6 +31,7 @@
 #include "screens/characters/PlayerController.h"
 #include "screens/painter/GameButtons.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/screen_types.h"
 #include "uikit/ButtonAnimation.h"
 #include "uikit/PanelAlign.h"
 #include "uikit/StaticParams.h"
@@ -78,10 +79,7 @@ protected:
 
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
         engine::Screen::SetSize(1280, 720);
         engine::EnableRendering(tw(), 1280, 720);
         for (int n = 15; n <= 67; ++n) {

@@ -20,6 +20,7 @@
 #include "screens/ScreensTypes.h"
 #include "screens/characters/PlayerController.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/screen_types.h"
 #include "uikit/PanelAlign.h"
 #include "uikit/ScrollBase.h"
 #include "uikit/StaticParams.h"
@@ -37,10 +38,7 @@ class PaintingSceneLayoutTest : public AudioLibraryTest {
 protected:
     void SetUp() override {
         AudioLibraryTest::SetUp();
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
     }
 
     void Load(const std::string& scene, Shape shape, bool render) {

@@ -30,6 +30,7 @@
 #include "screens/title/MainMenuController.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/promo_types_unknown.h"
+#include "tests/support/screen_types.h"
 #include "uikit/Helpers.h"
 #include "uikit/StaticParams.h"
 
@@ -68,10 +69,7 @@ protected:
             PlayerPrefs::UseFolder();  // drop what was read, as a new run
         }
         Nuvik::Audio::ClipLookup::SetResolver([](const std::string& name) { return ToneClip(name, 0.5); });
-        Nuvik::RegisterFrameworkTypes();
-        RegisterUikitTypes();
-        RegisterPaintingTypes();
-        RegisterScreensTypes();
+        RegisterScreenTypes();
         engine::Screen::SetSize(1280, 720);
         engine::EnableRendering(*tw_, 1280, 720);
         if (loadTitle) {
