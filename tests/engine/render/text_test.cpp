@@ -240,7 +240,7 @@ TEST(Text, RunsDrawTheirColoursOnTheTextsOwnLayout) {
         differing += std::abs(plain.texture->pixels()[i].a - inRuns.texture->pixels()[i].a) > 8 ? 1 : 0;
     EXPECT_LT(differing, 10);
 
-    const TextLine& line = TextGenerator::Layout(text, s).lines.at(0);
+    const TextLine line = TextGenerator::Layout(text, s).lines.at(0);
     const int greenEnd = line.x + font->MeasureWidth("GREEN", 24);
     const int redStart = line.x + font->MeasureWidth("GREEN ", 24);
     const int redEnd = line.x + font->MeasureWidth("GREEN RED", 24);
@@ -306,9 +306,9 @@ TEST(Text, BoldRunsUseTheBoldFaceWithoutMovingTheLineBreaks) {
     EXPECT_GT(thick.texture->width(), thin.texture->width()) << "the texture widens to hold the bold glyphs";
     // The bold run starts where the plain one does, after the green part.
     const int redStart = font->MeasureWidth("Kelvo: ", 20);
-    const TextLine& first = TextGenerator::Layout(text, s).lines.at(0);
-    const int h = thick.texture->height();
-    EXPECT_EQ(HuesIn(*thick.texture, 0, redStart - 1, h - first.top - TextGenerator::Layout(text, s).lineHeight).red, 0);
+    const TextLayout layout = TextGenerator::Layout(text, s);
+    const int firstLineBottom = thick.texture->height() - layout.lines[0].top - layout.lineHeight;
+    EXPECT_EQ(HuesIn(*thick.texture, 0, redStart - 1, firstLineBottom).red, 0);
     EXPECT_EQ(HuesIn(*thick.texture, redStart, thick.texture->width()).green, 0);
 }
 
