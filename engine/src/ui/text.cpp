@@ -32,12 +32,14 @@ TextCache& SharedTextCache() {
 
 int RoundSize(float v) { return std::max(0, static_cast<int>(std::nearbyint(v))); }
 
-/// The markup's runs as drawn: untagged parts in `own`, tagged parts in their tag's colour, bold
-/// and italic on top of `base`; neighbours drawn alike are one run (inner sizes are not drawn).
-std::vector<TextRun> StyledRuns(const std::string& text, Color own, FontStyle base) {
+/// The markup's runs as drawn: untagged parts in `own`, tagged parts in their tag's colour (all
+/// white when only the glyphs' shape counts), bold and italic on top of `base`; neighbours drawn
+/// alike are one run (inner sizes are not drawn).
+std::vector<TextRun> StyledRuns(const std::string& text, Color own, FontStyle base, bool shapeOnly) {
     std::vector<TextRun> out;
     for (const RichTextRun& run : ParseRichTextRuns(text)) {
-        TextRun styled{run.text.size(), run.color ? *run.color : own, Combine(base, run.bold, run.italic), 0};
+        const Color color = shapeOnly ? Color::white() : (run.color ? *run.color : own);
+        TextRun styled{run.text.size(), color, Combine(base, run.bold, run.italic), 0};
         if (!out.empty() && out.back().fontStyle == styled.fontStyle &&
             Color32(out.back().color) == Color32(styled.color)) {
             out.back().length += styled.length;
@@ -129,10 +131,11 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
     st.color = Color::white();
     st.size = {std::max(1, RoundSize(r.width * scale)), std::max(1, RoundSize(r.height * scale))};
 
-    // Runs that differ in colour or face are drawn in their own colours into the texture; a shadow
-    // or outline pass draws the glyphs' shape in its own colour, so it takes the plain texture.
+    // Runs that differ in colour or face are drawn in their own colours into the texture. A shadow
+    // or outline pass draws the glyphs' shape in its own colour: its runs differ in face only.
+    const bool shapeOnly = builder.colorOverride();
     const std::vector<TextRun> runs =
-        supportRichText_ && !builder.colorOverride() ? StyledRuns(text_, color_, fontStyle_) : std::vector<TextRun>{};
+        supportRichText_ ? StyledRuns(text_, color_, fontStyle_, shapeOnly) : std::vector<TextRun>{};
     const bool inRuns = runs.size() > 1;
     const RenderedText rendered =
         inRuns ? SharedTextCache().Get(rich.visible, st, runs) : SharedTextCache().Get(rich.visible, st);
@@ -140,7 +143,7 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
 
     Color c = DrawColor();
     const Color tint = tintColor();
-    if (inRuns) {
+    if (inRuns && !shapeOnly) {
         // The runs carry their colours (the text's own where untagged); tint and group alpha still apply.
         c = {tint.r, tint.g, tint.b, tint.a * CanvasGroup::GroupAlpha(gameObject())};
     } else if (rich.color) {

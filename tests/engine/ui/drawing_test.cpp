@@ -216,6 +216,26 @@ TEST_F(RichTextDrawingTest, GroupAlphaAppliesToEveryRunAndShadowsKeepTheirOwnCol
     EXPECT_GT(HuesOnScreen(tw(), Columns("", "GGG")).green, 50);
 }
 
+TEST_F(RichTextDrawingTest, AShadowOfATextInRunsHasTheShapeOfItsGlyphs) {
+    // The text itself in white, moved by the shadow's distance...
+    Text* t = MakeLabel("<b>WW</b>ww ww", Color::white());
+    t->gameObject().rectTransform()->SetAnchoredPosition(t->gameObject().rectTransform()->anchoredPosition() +
+                                                         Vector2{3, -3});
+    StepFrames(1);
+    const Bitmap moved = Screenshot(tw());
+    // ...is what an invisible text's white shadow draws, bold run included.
+    t->gameObject().rectTransform()->SetAnchoredPosition(t->gameObject().rectTransform()->anchoredPosition() -
+                                                         Vector2{3, -3});
+    t->SetText("<b>WW</b>ww <color=#ff000000>ww</color>");
+    t->SetColor({1, 1, 1, 0});
+    auto* shadow = t->gameObject().AddComponent<Shadow>();
+    shadow->SetEffectColor(Color::white());
+    shadow->SetEffectDistance({3, -3});
+    shadow->SetUseGraphicAlpha(false);
+    StepFrames(1);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), moved));
+}
+
 TEST_F(RichTextDrawingTest, AWholeTextTagDrawsAsBefore) {
     // Each marked-up text against the plain text drawn the way the tag asks.
     struct Case {
