@@ -13,14 +13,22 @@ namespace engine {
 
 namespace {
 
-// Breaks a paragraph (no line feeds) into lines no wider than maxWidth.
-void WrapParagraph(const Font& font, std::string_view para, int size, FontStyle style, int maxWidth,
-                   std::vector<std::string>& out) {
+// A line before placing: its text and where it starts in the laid-out text.
+struct RawLine {
+    std::size_t start = 0;
+    std::string text;
+};
+
+// Breaks a paragraph (no line feeds) that starts at byte `base` into lines no wider than maxWidth.
+// Every line is a stretch of the paragraph: its words with the spaces between them.
+void WrapParagraph(const Font& font, std::string_view para, std::size_t base, int size, FontStyle style, int maxWidth,
+                   std::vector<RawLine>& out) {
     if (para.empty()) {
-        out.emplace_back();
+        out.push_back({base, {}});
         return;
     }
     std::string line;
+    std::size_t lineStart = 0;  // in the paragraph
     std::size_t pos = 0;
     while (pos < para.size()) {
         // Next word with the spaces before it.
@@ -34,27 +42,31 @@ void WrapParagraph(const Font& font, std::string_view para, int size, FontStyle 
 
         std::string candidate = line.empty() ? std::string(word) : line + std::string(spaces) + std::string(word);
         if (font.MeasureWidth(candidate, size, style) <= maxWidth) {
+            if (line.empty()) lineStart = wordStart;
             line = std::move(candidate);
             continue;
         }
         if (!line.empty()) {
-            out.push_back(std::move(line));
+            out.push_back({base + lineStart, std::move(line)});
             line.clear();
         }
         // The word alone: break it between characters while it is too wide.
         std::string rest(word);
+        std::size_t restStart = wordStart;
         while (!rest.empty() && font.MeasureWidth(rest, size, style) > maxWidth) {
             std::size_t n = font.FitBytes(rest, maxWidth, size, style);
             if (n == 0) {  // not even one character fits: take one anyway
                 n = 1;
                 while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
             }
-            out.push_back(rest.substr(0, n));
+            out.push_back({base + restStart, rest.substr(0, n)});
             rest.erase(0, n);
+            restStart += n;
         }
         line = std::move(rest);
+        lineStart = restStart;
     }
-    out.push_back(std::move(line));
+    out.push_back({base + lineStart, std::move(line)});
 }
 
 TextLayout LayoutAt(std::string_view utf8, const TextSettings& s, int size) {
@@ -65,16 +77,16 @@ TextLayout LayoutAt(std::string_view utf8, const TextSettings& s, int size) {
     const int H = std::max(0, s.size.y);
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
 
-    std::vector<std::string> raw;
+    std::vector<RawLine> raw;
     std::size_t start = 0;
     while (true) {
         std::size_t nl = utf8.find('\n', start);
         std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         if (wrap) {
-            WrapParagraph(font, para, size, s.fontStyle, W, raw);
+            WrapParagraph(font, para, start, size, s.fontStyle, W, raw);
         } else {
-            raw.emplace_back(para);
+            raw.push_back({start, std::string(para)});
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;
@@ -114,7 +126,8 @@ TextLayout LayoutAt(std::string_view utf8, const TextSettings& s, int size) {
     bool fits = fullHeight <= H;
     for (int i = 0; i < shown; ++i) {
         TextLine line;
-        line.text = std::move(raw[i]);
+        line.start = raw[i].start;
+        line.text = std::move(raw[i].text);
         line.width = font.MeasureWidth(line.text, size, s.fontStyle);
         switch (s.alignment) {
             case TextAnchor::UpperCenter:
@@ -174,20 +187,78 @@ TextLayout TextGenerator::Layout(std::string_view utf8, const TextSettings& sett
     return LayoutAt(utf8, settings, size);
 }
 
-RenderedText TextGenerator::Render(std::string_view utf8, const TextSettings& settings) {
+namespace {
+
+// Draws a stretch of text in one face with its top-left at (ox, oy) of the texture (rows from the
+// top); a pixel keeps the more opaque of what it has and the glyph's coverage in `color`.
+void DrawGlyphs(TTF_Font* face, const std::string& text, int ox, int oy, Color32 color, Color32* pixels, int texW,
+                int texH) {
+    if (face == nullptr || text.empty()) return;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (glyphs == nullptr) return;
+    SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? glyphs
+                            : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != nullptr && SDL_LockSurface(argb) == 0) {
+        for (int gy = 0; gy < argb->h; ++gy) {
+            const int rowFromTop = oy + gy;
+            if (rowFromTop < 0 || rowFromTop >= texH) continue;
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(argb->pixels) +
+                                                              static_cast<std::size_t>(gy) * argb->pitch);
+            Color32* dst = pixels + static_cast<std::size_t>(texH - 1 - rowFromTop) * texW;
+            for (int gx = 0; gx < argb->w; ++gx) {
+                const int x = ox + gx;
+                if (x < 0 || x >= texW) continue;
+                const unsigned coverage = src[gx] >> 24;
+                if (coverage == 0) continue;
+                const auto a = static_cast<std::uint8_t>((coverage * color.a + 127) / 255);
+                if (a > dst[x].a) dst[x] = Color32(color.r, color.g, color.b, a);
+            }
+        }
+        SDL_UnlockSurface(argb);
+    }
+    if (argb != nullptr && argb != glyphs) SDL_FreeSurface(argb);
+    SDL_FreeSurface(glyphs);
+}
+
+// Render with or without runs (null: the plain text, one draw per line).
+RenderedText RenderText(std::string_view utf8, const TextSettings& settings, const std::vector<TextRun>* runs) {
     RenderedText result;
     if (!CheckFont(settings, "Render")) return result;
-    TextLayout layout = Layout(utf8, settings);
+    TextLayout layout = TextGenerator::Layout(utf8, settings);
     result.fontSize = layout.fontSize;
-    TTF_Font* face = settings.font->Face(layout.fontSize, settings.fontStyle);
+    const Font& font = *settings.font;
+    TTF_Font* face = font.Face(layout.fontSize, settings.fontStyle);
+
+    // Each line's pieces, when in runs (their widths decide how far a line reaches).
+    std::vector<std::vector<TextPiece>> pieces;
+    if (runs != nullptr) {
+        pieces.reserve(layout.lines.size());
+        for (const auto& line : layout.lines)
+            pieces.push_back(
+                TextGenerator::LinePieces(font, utf8, line.start, line.text.size(), *runs, layout.fontSize));
+    }
+    auto reach = [&](std::size_t i) {
+        const TextLine& line = layout.lines[i];
+        if (runs == nullptr || pieces[i].empty()) return line.width;
+        // Bytes after the last run follow its pieces in the text's own face.
+        const TextPiece& last = pieces[i].back();
+        const std::size_t lineEnd = line.start + line.text.size();
+        const std::size_t drawn = last.start + last.length;
+        const int tail = drawn < lineEnd ? font.MeasureWidth(utf8.substr(drawn, lineEnd - drawn), layout.fontSize,
+                                                             settings.fontStyle)
+                                         : 0;
+        return std::max(line.width, last.x + last.width + tail);
+    };
 
     // The texture covers the rectangle and any line that overflows it (top-down bounds first).
     const int W = std::max(1, settings.size.x);
     const int H = std::max(1, settings.size.y);
     int left = 0, right = W, top = 0, bottom = H;
-    for (const auto& line : layout.lines) {
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
         left = std::min(left, line.x);
-        right = std::max(right, line.x + line.width);
+        right = std::max(right, line.x + reach(i));
         top = std::min(top, line.top);
         bottom = std::max(bottom, line.top + layout.lineHeight);
     }
@@ -204,41 +275,73 @@ RenderedText TextGenerator::Render(std::string_view utf8, const TextSettings& se
 
     const Color32 color(settings.color);
     auto pixels = tex->GetRawTextureData();
-    for (const auto& line : layout.lines) {
-        if (line.text.empty()) continue;
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, line.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (glyphs == nullptr) continue;
-        SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
-                                ? glyphs
-                                : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (argb != nullptr && SDL_LockSurface(argb) == 0) {
-            const int ox = line.x - left;
-            const int oy = line.top - top;  // rows from the texture's top
-            for (int gy = 0; gy < argb->h; ++gy) {
-                const int rowFromTop = oy + gy;
-                if (rowFromTop < 0 || rowFromTop >= texH) continue;
-                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(argb->pixels) +
-                                                                  static_cast<std::size_t>(gy) * argb->pitch);
-                Color32* dst = pixels.data() + static_cast<std::size_t>(texH - 1 - rowFromTop) * texW;
-                for (int gx = 0; gx < argb->w; ++gx) {
-                    const int x = ox + gx;
-                    if (x < 0 || x >= texW) continue;
-                    const unsigned coverage = src[gx] >> 24;
-                    if (coverage == 0) continue;
-                    const auto a = static_cast<std::uint8_t>((coverage * color.a + 127) / 255);
-                    if (a > dst[x].a) dst[x] = Color32(color.r, color.g, color.b, a);
-                }
-            }
-            SDL_UnlockSurface(argb);
+    const int ascent = font.Ascent(layout.fontSize, settings.fontStyle);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        const int ox = line.x - left;
+        const int oy = line.top - top;  // rows from the texture's top
+        if (runs == nullptr) {
+            DrawGlyphs(face, line.text, ox, oy, color, pixels.data(), texW, texH);
+            continue;
         }
-        if (argb != nullptr && argb != glyphs) SDL_FreeSurface(argb);
-        SDL_FreeSurface(glyphs);
+        int x = ox;
+        std::size_t drawn = line.start;
+        for (const TextPiece& p : pieces[i]) {
+            const TextRun& run = (*runs)[p.run];
+            // Another face keeps the line's baseline.
+            const int dy = ascent - font.Ascent(layout.fontSize, run.fontStyle);
+            DrawGlyphs(font.Face(layout.fontSize, run.fontStyle), std::string(utf8.substr(p.start, p.length)), ox + p.x,
+                       oy + dy, Color32(run.color), pixels.data(), texW, texH);
+            x = ox + p.x + p.width;
+            drawn = p.start + p.length;
+        }
+        const std::size_t lineEnd = line.start + line.text.size();
+        if (drawn < lineEnd)
+            DrawGlyphs(face, std::string(utf8.substr(drawn, lineEnd - drawn)), x, oy, color, pixels.data(), texW, texH);
     }
     tex->Apply();
     return result;
 }
 
-RenderedText TextCache::Get(std::string_view utf8, const TextSettings& settings) {
+}  // namespace
+
+RenderedText TextGenerator::Render(std::string_view utf8, const TextSettings& settings) {
+    return RenderText(utf8, settings, nullptr);
+}
+
+RenderedText TextGenerator::Render(std::string_view utf8, const TextSettings& settings, std::span<const TextRun> runs) {
+    // One size for the whole text: the runs' own sizes are for LinePieces' other callers.
+    std::vector<TextRun> atOneSize(runs.begin(), runs.end());
+    for (TextRun& run : atOneSize) run.fontSize = 0;
+    return RenderText(utf8, settings, &atOneSize);
+}
+
+std::vector<TextPiece> TextGenerator::LinePieces(const Font& font, std::string_view utf8, std::size_t lineStart,
+                                                 std::size_t lineLength, std::span<const TextRun> runs, int size) {
+    std::vector<TextPiece> out;
+    const std::size_t lineEnd = std::min(lineStart + lineLength, utf8.size());
+    std::size_t runStart = 0;
+    int x = 0;
+    for (std::size_t r = 0; r < runs.size() && runStart < lineEnd; ++r) {
+        const std::size_t runEnd = runStart + runs[r].length;
+        const std::size_t from = std::max(runStart, lineStart);
+        const std::size_t to = std::min(runEnd, lineEnd);
+        runStart = runEnd;
+        if (from >= to) continue;
+        TextPiece p;
+        p.start = from;
+        p.length = to - from;
+        p.run = r;
+        p.x = x;
+        p.width = font.MeasureWidth(utf8.substr(from, to - from), runs[r].fontSize > 0 ? runs[r].fontSize : size,
+                                    runs[r].fontStyle);
+        x += p.width;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string TextCache::KeyOf(std::string_view utf8, const TextSettings& settings) {
     std::ostringstream key;
     key << static_cast<const void*>(settings.font.get()) << '|' << settings.fontSize << '|'
         << static_cast<int>(settings.fontStyle) << '|' << settings.lineSpacing << '|'
@@ -246,22 +349,53 @@ RenderedText TextCache::Get(std::string_view utf8, const TextSettings& settings)
         << static_cast<int>(settings.verticalOverflow) << '|' << settings.resizeTextForBestFit << '|'
         << settings.resizeTextMinSize << '|' << settings.resizeTextMaxSize << '|' << settings.size.x << 'x'
         << settings.size.y << '|' << utf8;
-    std::string k = key.str();
-    if (auto it = map_.find(k); it != map_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->text;
-    }
-    TextSettings white = settings;
-    white.color = Color::white();
-    RenderedText rendered = TextGenerator::Render(utf8, white);
+    return key.str();
+}
+
+const RenderedText* TextCache::Find(const std::string& key) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return &it->second->text;
+}
+
+RenderedText TextCache::Keep(std::string key, RenderedText rendered, const std::shared_ptr<Font>& font) {
     ++renders_;
-    lru_.push_front(Entry{k, rendered, settings.font});
-    map_[k] = lru_.begin();
+    lru_.push_front(Entry{key, rendered, font});
+    map_[std::move(key)] = lru_.begin();
     while (map_.size() > capacity_ && !lru_.empty()) {
         map_.erase(lru_.back().key);
         lru_.pop_back();
     }
     return rendered;
+}
+
+RenderedText TextCache::Get(std::string_view utf8, const TextSettings& settings) {
+    std::string k = KeyOf(utf8, settings);
+    if (const RenderedText* hit = Find(k)) return *hit;
+    TextSettings white = settings;
+    white.color = Color::white();
+    return Keep(std::move(k), TextGenerator::Render(utf8, white), settings.font);
+}
+
+RenderedText TextCache::Get(std::string_view utf8, const TextSettings& settings, std::span<const TextRun> runs) {
+    if (runs.empty()) return Get(utf8, settings);
+    // The key's text comes last and may hold any byte: the runs go in a part of their own before it.
+    std::ostringstream key;
+    auto colour = [&key](Color c) {
+        const Color32 c32(c);
+        key << int{c32.r} << ',' << int{c32.g} << ',' << int{c32.b} << ',' << int{c32.a};
+    };
+    key << "runs:";
+    colour(settings.color);
+    for (const TextRun& run : runs) {
+        key << ';' << run.length << ':' << static_cast<int>(run.fontStyle) << ':';
+        colour(run.color);
+    }
+    key << '#' << KeyOf(utf8, settings);
+    std::string k = key.str();
+    if (const RenderedText* hit = Find(k)) return *hit;
+    return Keep(std::move(k), TextGenerator::Render(utf8, settings, runs), settings.font);
 }
 
 void TextCache::Clear() {

@@ -245,44 +245,37 @@ void DrawUniformText(Rect content, const std::string& text, const GUIStyle& styl
 /// A text of several styles: run by run along its lines.
 void DrawRuns(Rect content, const std::vector<RichTextRun>& runs, const GUIStyle& style, Color color,
               const std::shared_ptr<Font>& font, int size) {
-    struct Piece {
-        std::string text;
-        FontStyle fontStyle;
-        int size;
-        Color color;
-        int width;
-    };
+    std::string visible;
+    std::vector<TextRun> styled;
+    styled.reserve(runs.size());
+    for (const RichTextRun& run : runs) {
+        visible += run.text;
+        styled.push_back({run.text.size(), run.color ? *run.color : color,
+                          Combine(style.fontStyle, run.bold, run.italic), std::max(1, run.size ? *run.size : size)});
+    }
     struct Line {
-        std::vector<Piece> pieces;
+        std::vector<TextPiece> pieces;
         int width = 0;
         int ascent = 0;
         int height = 0;
     };
-    std::vector<Line> lines(1);
-    for (const RichTextRun& run : runs) {
-        std::size_t start = 0;
-        while (start <= run.text.size()) {
-            const std::size_t nl = run.text.find('\n', start);
-            const std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty()) {
-                Piece p{part, Combine(style.fontStyle, run.bold, run.italic), std::max(1, run.size ? *run.size : size),
-                        run.color ? *run.color : color, 0};
-                p.width = font->MeasureWidth(p.text, p.size, p.fontStyle);
-                lines.back().pieces.push_back(std::move(p));
-            }
-            if (nl == std::string::npos) break;
-            lines.emplace_back();
-            start = nl + 1;
-        }
+    std::vector<Line> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t nl = visible.find('\n', start);
+        const std::size_t end = nl == std::string::npos ? visible.size() : nl;
+        lines.push_back({TextGenerator::LinePieces(*font, visible, start, end - start, styled, size)});
+        if (nl == std::string::npos) break;
+        start = nl + 1;
     }
     int blockHeight = 0;
     for (Line& line : lines) {
         line.ascent = font->Ascent(size);
         line.height = font->LineSkip(size);
-        for (const Piece& p : line.pieces) {
+        for (const TextPiece& p : line.pieces) {
+            const TextRun& run = styled[p.run];
             line.width += p.width;
-            line.ascent = std::max(line.ascent, font->Ascent(p.size, p.fontStyle));
-            line.height = std::max(line.height, font->LineSkip(p.size, p.fontStyle));
+            line.ascent = std::max(line.ascent, font->Ascent(run.fontSize, run.fontStyle));
+            line.height = std::max(line.height, font->LineSkip(run.fontSize, run.fontStyle));
         }
         blockHeight += line.height;
     }
@@ -295,20 +288,22 @@ void DrawRuns(Rect content, const std::vector<RichTextRun>& runs, const GUIStyle
         float x = content.x;
         if (col == 1) x += (content.width - static_cast<float>(line.width)) * 0.5f;
         if (col == 2) x += content.width - static_cast<float>(line.width);
-        for (const Piece& p : line.pieces) {
+        for (const TextPiece& p : line.pieces) {
+            const TextRun& run = styled[p.run];
+            const std::string text = visible.substr(p.start, p.length);
             TextSettings st;
             st.font = font;
-            st.fontSize = p.size;
-            st.fontStyle = p.fontStyle;
+            st.fontSize = run.fontSize;
+            st.fontStyle = run.fontStyle;
             st.alignment = TextAnchor::UpperLeft;
             st.horizontalOverflow = HorizontalWrapMode::Overflow;
             st.verticalOverflow = VerticalWrapMode::Overflow;
             st.color = Color::white();
-            st.size = {std::max(1, p.width), std::max(1, font->Height(p.size, p.fontStyle))};
-            const RenderedText rendered = GuiTextCache().Get(p.text, st);
-            const float top = y + static_cast<float>(line.ascent - font->Ascent(p.size, p.fontStyle));
-            EmitText(std::round(x), std::round(top), rendered, p.color, p.text, style.textShadow);
-            x += static_cast<float>(p.width);
+            st.size = {std::max(1, p.width), std::max(1, font->Height(run.fontSize, run.fontStyle))};
+            const RenderedText rendered = GuiTextCache().Get(text, st);
+            const float top = y + static_cast<float>(line.ascent - font->Ascent(run.fontSize, run.fontStyle));
+            EmitText(std::round(x + static_cast<float>(p.x)), std::round(top), rendered, run.color, text,
+                     style.textShadow);
         }
         y += static_cast<float>(line.height);
     }

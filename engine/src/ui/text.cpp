@@ -32,6 +32,24 @@ TextCache& SharedTextCache() {
 
 int RoundSize(float v) { return std::max(0, static_cast<int>(std::nearbyint(v))); }
 
+/// The markup's runs as drawn: untagged parts in `own`, tagged parts in their tag's colour (all
+/// white when only the glyphs' shape counts), bold and italic on top of `base`; neighbours drawn
+/// alike are one run (inner sizes are not drawn).
+std::vector<TextRun> StyledRuns(const std::string& text, Color own, FontStyle base, bool shapeOnly) {
+    std::vector<TextRun> out;
+    for (const RichTextRun& run : ParseRichTextRuns(text)) {
+        const Color color = shapeOnly ? Color::white() : (run.color ? *run.color : own);
+        TextRun styled{run.text.size(), color, Combine(base, run.bold, run.italic), 0};
+        if (!out.empty() && out.back().fontStyle == styled.fontStyle &&
+            Color32(out.back().color) == Color32(styled.color)) {
+            out.back().length += styled.length;
+        } else {
+            out.push_back(styled);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Text::VisibleText() const { return supportRichText_ ? ParseRichText(text_).visible : text_; }
@@ -112,14 +130,25 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
     st.resizeTextForBestFit = false;
     st.color = Color::white();
     st.size = {std::max(1, RoundSize(r.width * scale)), std::max(1, RoundSize(r.height * scale))};
-    const RenderedText rendered = SharedTextCache().Get(rich.visible, st);
+
+    // Runs that differ in colour or face are drawn in their own colours into the texture. A shadow
+    // or outline pass draws the glyphs' shape in its own colour: its runs differ in face only.
+    const bool shapeOnly = builder.colorOverride();
+    const std::vector<TextRun> runs =
+        supportRichText_ ? StyledRuns(text_, color_, fontStyle_, shapeOnly) : std::vector<TextRun>{};
+    const bool inRuns = runs.size() > 1;
+    const RenderedText rendered =
+        inRuns ? SharedTextCache().Get(rich.visible, st, runs) : SharedTextCache().Get(rich.visible, st);
     if (!rendered.texture) return;
 
     Color c = DrawColor();
-    if (rich.color) {
+    const Color tint = tintColor();
+    if (inRuns && !shapeOnly) {
+        // The runs carry their colours (the text's own where untagged); tint and group alpha still apply.
+        c = {tint.r, tint.g, tint.b, tint.a * CanvasGroup::GroupAlpha(gameObject())};
+    } else if (rich.color) {
         // The tag's colour stands in for the text's own; tint and group alpha still apply.
         const Color rc = *rich.color;
-        const Color tint = tintColor();
         c = {rc.r * tint.r, rc.g * tint.g, rc.b * tint.b, rc.a * tint.a * CanvasGroup::GroupAlpha(gameObject())};
     }
     const float tw = static_cast<float>(rendered.texture->width());

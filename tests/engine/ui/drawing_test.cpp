@@ -142,6 +142,147 @@ TEST_F(DrawingTest, TextIsDrawnInItsColourInsideItsRectangle) {
     EXPECT_TRUE(MatchesReference(Screenshot(tw()), ReferencePicture("text_hola.png")));
 }
 
+// Pixels of a screen area by colour: pure (solid) green, red, blue and white, and the brightest
+// green seen.
+struct ScreenHues {
+    int green = 0, red = 0, blue = 0, white = 0;
+    int maxGreen = 0;
+};
+ScreenHues HuesOnScreen(TestWorld& tw, RectInt area) {
+    ScreenHues h;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const Color32 p = PixelAt(tw, x, y);
+            if (p.r == 0 && p.b == 0 && p.g > 0) ++h.green;
+            if (p.g == 0 && p.b == 0 && p.r > 0) ++h.red;
+            if (p.r == 0 && p.g == 0 && p.b > 0) ++h.blue;
+            if (p.r == 255 && p.g == 255 && p.b == 255) ++h.white;
+            if (p.r == 0 && p.b == 0) h.maxGreen = std::max<int>(h.maxGreen, p.g);
+        }
+    }
+    return h;
+}
+
+class RichTextDrawingTest : public DrawingTest {
+protected:
+    Text* MakeLabel(const std::string& text, Color color) {
+        font = Font::GetBuiltin("Arial.ttf");
+        if (canvas == nullptr) canvas = MakeCanvas("Canvas");
+        Text* t = MakeRect("Label", *canvas, {0, 60, 200, 40})->AddComponent<Text>();
+        t->SetFont(font);
+        t->SetFontSize(28);
+        t->SetColor(color);
+        t->SetText(text);
+        return t;
+    }
+    // The label's screen columns from the end of `before` to the end of `through` (its visible text).
+    RectInt Columns(const std::string& before, const std::string& through) const {
+        const int x0 = font->MeasureWidth(before, 28);
+        return {x0, 60, font->MeasureWidth(through, 28) - x0, 40};
+    }
+    std::shared_ptr<Font> font;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(RichTextDrawingTest, ColourRunsInsideATextDrawInTheirColoursAndTheRestInTheTextsOwn) {
+    MakeLabel("<color=#00ff00ff>GGG</color><color=red>RRR</color>BBB", Color::blue());
+    StepFrames(1);
+    const ScreenHues green = HuesOnScreen(tw(), Columns("", "GGG"));
+    const ScreenHues red = HuesOnScreen(tw(), Columns("GGG", "GGGRRR"));
+    const ScreenHues blue = HuesOnScreen(tw(), Columns("GGGRRR", "GGGRRRBBB"));
+    EXPECT_GT(green.green, 100);
+    EXPECT_EQ(green.red + green.blue, 0);
+    EXPECT_GT(red.red, 100);
+    EXPECT_EQ(red.green + red.blue, 0);
+    EXPECT_GT(blue.blue, 100) << "the untagged part is in the text's colour";
+    EXPECT_EQ(blue.green + blue.red, 0);
+}
+
+TEST_F(RichTextDrawingTest, GroupAlphaAppliesToEveryRunAndShadowsKeepTheirOwnColour) {
+    Text* t = MakeLabel("<color=#00ff00>GGG</color>BBB", Color::blue());
+    auto* group = canvas->gameObject().AddComponent<CanvasGroup>();
+    group->SetAlpha(0.5f);
+    StepFrames(1);
+    const ScreenHues half = HuesOnScreen(tw(), Columns("", "GGG"));
+    EXPECT_GT(half.green, 50);
+    EXPECT_NEAR(half.maxGreen, 128, 2);
+
+    group->SetAlpha(1.0f);
+    auto* shadow = t->gameObject().AddComponent<Shadow>();
+    shadow->SetEffectColor(Color::white());
+    shadow->SetEffectDistance({3, -3});
+    StepFrames(1);
+    EXPECT_GT(HuesOnScreen(tw(), Columns("", "GGGBBB")).white, 30) << "a white shadow stays white under coloured runs";
+    EXPECT_GT(HuesOnScreen(tw(), Columns("", "GGG")).green, 50);
+}
+
+TEST_F(RichTextDrawingTest, AShadowOfATextInRunsHasTheShapeOfItsGlyphs) {
+    // The text itself in white, moved by the shadow's distance...
+    Text* t = MakeLabel("<b>WW</b>ww ww", Color::white());
+    t->gameObject().rectTransform()->SetAnchoredPosition(t->gameObject().rectTransform()->anchoredPosition() +
+                                                         Vector2{3, -3});
+    StepFrames(1);
+    const Bitmap moved = Screenshot(tw());
+    // ...is what an invisible text's white shadow draws, bold run included.
+    t->gameObject().rectTransform()->SetAnchoredPosition(t->gameObject().rectTransform()->anchoredPosition() -
+                                                         Vector2{3, -3});
+    t->SetText("<b>WW</b>ww <color=#ff000000>ww</color>");
+    t->SetColor({1, 1, 1, 0});
+    auto* shadow = t->gameObject().AddComponent<Shadow>();
+    shadow->SetEffectColor(Color::white());
+    shadow->SetEffectDistance({3, -3});
+    shadow->SetUseGraphicAlpha(false);
+    StepFrames(1);
+    EXPECT_TRUE(SameImage(Screenshot(tw()), moved));
+}
+
+TEST_F(RichTextDrawingTest, AWholeTextTagDrawsAsBefore) {
+    // Each marked-up text against the plain text drawn the way the tag asks.
+    struct Case {
+        const char* markup;
+        Color color;
+        FontStyle style;
+    };
+    const Case cases[] = {
+        {"<color=#ff0000>HOLA adios</color>", Color::red(), FontStyle::Normal},
+        {"<b>HOLA adios</b>", Color::green(), FontStyle::Bold},
+    };
+    Text* t = MakeLabel("", Color::green());
+    for (const Case& c : cases) {
+        t->SetText("HOLA adios");
+        t->SetColor(c.color);
+        t->SetFontStyle(c.style);
+        StepFrames(1);
+        const Bitmap plain = Screenshot(tw());
+        t->SetText(c.markup);
+        t->SetColor(Color::green());
+        t->SetFontStyle(FontStyle::Normal);
+        StepFrames(1);
+        EXPECT_TRUE(SameImage(Screenshot(tw()), plain)) << c.markup;
+    }
+}
+
+TEST_F(RichTextDrawingTest, ADiagnosticsRowShowsItsColouredNameAndBoldValues) {
+    canvas = MakeCanvas("Canvas");
+    font = Font::GetBuiltin("Arial.ttf");
+    const std::pair<const char*, Rect> rows[] = {
+        {"<color=#008000ff>1. AdMob_inter</color>:Loading(info)", {4, 110, 196, 30}},
+        {"<color=#ff0000ff>2. Unity_inter</color>:Failed(no fill)", {4, 80, 196, 30}},
+        {"ZundaPaint: <b>1.0</b>\nKelvo: <b>2.4.1</b>", {4, 10, 196, 60}},
+    };
+    for (const auto& [text, r] : rows) {
+        Text* t = MakeRect("Row", *canvas, r)->AddComponent<Text>();
+        t->SetFont(font);
+        t->SetFontSize(12);
+        t->SetColor(Color::white());
+        t->SetText(text);
+    }
+    StepFrames(1);
+    EXPECT_GT(HuesOnScreen(tw(), {4, 110, 90, 30}).green, 20);
+    EXPECT_GT(HuesOnScreen(tw(), {4, 80, 90, 30}).red, 20);
+    EXPECT_TRUE(MatchesReference(Screenshot(tw()), ReferencePicture("rich_text_rows.png")));
+}
+
 }  // namespace
 }  // namespace zp_tests
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,8 @@ struct TextSettings {
 /// One laid-out line. x is from the rectangle's left edge, top from its top edge (downwards).
 struct TextLine {
     std::string text;
+    /// Where the line's text starts in the laid-out text (bytes; spaces at a wrap are in no line).
+    std::size_t start = 0;
     int width = 0;
     int x = 0;
     int top = 0;
@@ -91,6 +94,29 @@ struct RenderedText {
     int fontSize = 0;
 };
 
+/// A stretch of a text drawn in its own colour and face: the next `length` bytes of the text.
+struct TextRun {
+    std::size_t length = 0;
+    Color color = Color::white();
+    FontStyle fontStyle = FontStyle::Normal;
+    /// The size LinePieces measures the run at (0: the size it is given). Render lays a text out
+    /// and draws it at one size and does not use it.
+    int fontSize = 0;
+};
+
+/// The part of one line that lies in one run, placed along the line.
+struct TextPiece {
+    /// Bytes [start, start + length) of the text.
+    std::size_t start = 0;
+    std::size_t length = 0;
+    /// Index of the run it belongs to.
+    std::size_t run = 0;
+    /// From the line's left edge; each piece follows the one before it by that one's width.
+    int x = 0;
+    /// The piece's width in its run's face and size.
+    int width = 0;
+};
+
 /// Lays out and draws UTF-8 text.
 ///
 /// Layout: the text splits into paragraphs at line feeds; with Wrap, a paragraph breaks at spaces
@@ -112,6 +138,16 @@ public:
     /// cut at 4096 pixels a side.
     /// Without a font: a logged error and an empty result.
     static RenderedText Render(std::string_view utf8, const TextSettings& settings);
+    /// The same, each run's glyphs in the run's colour and face; the layout (line breaks, wrap,
+    /// alignment, best fit, truncation) is that of the text in settings.fontStyle, as without runs.
+    /// A line's pieces follow each other by their own widths, and glyphs of another face share the
+    /// line's baseline. Bytes after the last run are drawn in settings.color and settings.fontStyle.
+    static RenderedText Render(std::string_view utf8, const TextSettings& settings, std::span<const TextRun> runs);
+    /// Cuts bytes [lineStart, lineStart + lineLength) of the text into the pieces of its runs, in
+    /// order (runs that miss the line give no piece), measured in each run's face at the run's size
+    /// (`size` when the run has none). Bytes after the last run give no piece.
+    static std::vector<TextPiece> LinePieces(const Font& font, std::string_view utf8, std::size_t lineStart,
+                                             std::size_t lineLength, std::span<const TextRun> runs, int size);
 };
 
 /// Keeps rendered texts so that a text drawn every frame is rendered once. Textures are rendered
@@ -123,12 +159,20 @@ public:
 
     /// The rendered text, from the cache or rendered now.
     RenderedText Get(std::string_view utf8, const TextSettings& settings);
+    /// A text drawn in runs (TextGenerator::Render with runs): rendered in the runs' colours and in
+    /// settings.color after them, not white; the runs and that colour are part of the key. No runs:
+    /// the same as Get without them.
+    RenderedText Get(std::string_view utf8, const TextSettings& settings, std::span<const TextRun> runs);
     void Clear();
     std::size_t size() const { return map_.size(); }
     /// How many Get calls had to render.
     std::uint64_t renders() const { return renders_; }
 
 private:
+    const RenderedText* Find(const std::string& key);
+    RenderedText Keep(std::string key, RenderedText rendered, const std::shared_ptr<Font>& font);
+    static std::string KeyOf(std::string_view utf8, const TextSettings& settings);
+
     struct Entry {
         std::string key;
         RenderedText text;

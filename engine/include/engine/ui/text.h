@@ -21,8 +21,11 @@ namespace engine {
 /// - Best fit (`resizeTextForBestFit`): the largest size from resizeTextMaxSize down to
 ///   resizeTextMinSize at which the wrapped text fits the rectangle (min size when none fits).
 /// - Rich text (`supportRichText`): <b>, <i>, <size=N>, <color=#RRGGBB[AA]> and <color=name> tags are
-///   not shown; a tag pair around the whole text styles it (the styles of inner spans are not drawn);
-///   unknown or unmatched tags are shown as written.
+///   not shown; unknown or unmatched tags are shown as written. A tag pair around the whole text
+///   styles it (the text is drawn white, tinted by the tag's colour). Colour, bold and italic spans
+///   inside the text draw in their own colour and face (untagged parts in the text's colour), on the
+///   layout of the visible text; tint and group alpha apply to all. Sizes of inner spans are not
+///   drawn.
 /// - Without a font nothing is drawn and the layout sizes are 0.
 /// Sizes are in canvas units; the renderer rasterises at size × canvas scale factor for sharpness.
 class Text : public Graphic, public ILayoutElement {

@@ -95,6 +95,8 @@ public:
     /// Draws what is added next in `color` instead of the graphic's colour (alpha multiplied by the
     /// graphic's alpha when `useGraphicAlpha`); off restores the graphic's colours.
     void SetColorOverride(bool on, Color color = Color::black(), bool useGraphicAlpha = true);
+    /// Whether what is added now is drawn in the override colour (a shadow or outline pass).
+    bool colorOverride() const { return override_; }
     /// The texture cache (null when drawing only into a list without a device).
     TextureCache* textures() const { return textures_; }
 
