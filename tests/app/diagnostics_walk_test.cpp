@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/file.h"
 #include "engine/textures/image.h"
@@ -69,8 +70,13 @@ std::string Timed(const char* where, int frame) { return std::string(where) + "@
 
 // The code typed into the field and sent with "Enter": the diagnostics window is built by frame
 // kEntranceOpen + 45 and faded in 30 frames later.
+// The code is the shipped setting's, read where a tester would look it up.
 std::string TheCode() {
-    return "--tap " + Timed(kField, kEntranceOpen + 32) + " --text 4827@" + std::to_string(kEntranceOpen + 36) +
+    const auto settings = engine::ReadFile(apptest::SourceRoot() / "content" / "DiagnosticsSettings.json");
+    const std::string code =
+        settings ? nlohmann::json::parse(*settings, nullptr, false).value("passValue", std::string()) : std::string();
+    EXPECT_EQ(code.size(), 4u) << "content/DiagnosticsSettings.json names no four-digit code";
+    return "--tap " + Timed(kField, kEntranceOpen + 32) + " --text " + code + "@" + std::to_string(kEntranceOpen + 36) +
            " --tap " + Timed(kEnter, kEntranceOpen + 40);
 }
 

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/io/resources.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/testing/render_testing.h"
 #include "engine/time/time.h"
@@ -19,13 +21,13 @@ namespace {
 
 using zp_tests::EntranceTest;
 
-/// An access window for the code "4827" with a handler that writes down what it is given.
+/// An access window for the code "1357" with a handler that writes down what it is given.
 class AccessWindowTest : public EntranceTest {
 protected:
     void SetUp() override {
         EntranceTest::SetUp();
         window = HiddenInformation::AccessWindow::Open(
-            "4827",
+            "1357",
             HiddenInformation::AccessWindow::SuccessHandler([this](const std::string& arg) { opened.push_back(arg); }),
             "Push", true);
         StepFrames(1);
@@ -53,17 +55,17 @@ TEST_P(Codes, OnlyTheExactCodeRaisesTheSuccessAndDestroysTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, Codes,
-                         ::testing::Values(CodeCase{"TheCode", "4827", true}, CodeCase{"OneDigitOff", "4828", false},
-                                           CodeCase{"ALeadingZero", "04827", false}, CodeCase{"Empty", "", false},
-                                           CodeCase{"ASpaceAround", "4827 ", false},
-                                           CodeCase{"TooShort", "482", false}),
+                         ::testing::Values(CodeCase{"TheCode", "1357", true}, CodeCase{"OneDigitOff", "1358", false},
+                                           CodeCase{"ALeadingZero", "01357", false}, CodeCase{"Empty", "", false},
+                                           CodeCase{"ASpaceAround", "1357 ", false},
+                                           CodeCase{"TooShort", "135", false}),
                          [](const ::testing::TestParamInfo<CodeCase>& row) { return std::string(row.param.name); });
 
 TEST_F(AccessWindowTest, TypedDigitsAreSubmittedByEnterOrByTheEndOfEditing) {
     engine::Tap(tw(), kField);
-    engine::Input::InjectText("48a27");  // the letter is refused
+    engine::Input::InjectText("13a57");  // the letter is refused
     StepFrames(1);
-    EXPECT_EQ(window->passwordInput->text(), "4827");
+    EXPECT_EQ(window->passwordInput->text(), "1357");
     engine::Tap(tw(), kEnter);  // the field's end of editing and the button: one success
     EXPECT_EQ(opened, (std::vector<std::string>{"Push"}));
     StepFrames(1);
@@ -72,7 +74,7 @@ TEST_F(AccessWindowTest, TypedDigitsAreSubmittedByEnterOrByTheEndOfEditing) {
 
 TEST_F(AccessWindowTest, ReturnInTheFieldEndsTheEditingAndOpensAtOnce) {
     engine::Tap(tw(), kField);
-    engine::Input::InjectText("4827\n");
+    engine::Input::InjectText("1357\n");
     StepFrames(1);
     EXPECT_EQ(opened, (std::vector<std::string>{"Push"}));
     StepFrames(1);
@@ -98,7 +100,7 @@ TEST_F(AccessWindowTest, AfterThreeWrongCodesEachFurtherOneDoublesTheWaitAndTrie
     for (const char* wrong : {"0000", "1111", "2222"}) window->CheckValidPassword(wrong);
     EXPECT_NEAR(HiddenInformation::AccessWindow::WaitLeft(), 1.0, 1e-6);
     StepSeconds(0.5);
-    window->CheckValidPassword("4827");  // within the wait: ignored, even the right code
+    window->CheckValidPassword("1357");  // within the wait: ignored, even the right code
     window->CheckValidPassword("3333");
     EXPECT_TRUE(opened.empty());
     EXPECT_NEAR(HiddenInformation::AccessWindow::WaitLeft(), 0.5, 0.02);
@@ -110,7 +112,7 @@ TEST_F(AccessWindowTest, AfterThreeWrongCodesEachFurtherOneDoublesTheWaitAndTrie
     EXPECT_NEAR(HiddenInformation::AccessWindow::WaitLeft(), 4.0, 1e-6);
     engine::Time::SetTimeScale(0);  // the wait is real time
     StepSeconds(4.02);
-    window->CheckValidPassword("4827");
+    window->CheckValidPassword("1357");
     EXPECT_EQ(opened, (std::vector<std::string>{"Push"}));
     EXPECT_EQ(HiddenInformation::AccessWindow::WaitLeft(), 0.0);
 }
@@ -131,7 +133,13 @@ TEST_F(EntranceTest, CancelGoesBackToTheSceneLeftAndRestartsTheInterstitialInter
     EXPECT_NEAR(Nuvik::AdsManager::last_interstitial_time, tapped, 0.05f);
 }
 
-TEST_F(EntranceTest, TheCodeComesFromTheBuildsSettings) { EXPECT_EQ(HiddenInformation::passValue(), "4827"); }
+TEST_F(EntranceTest, TheCodeComesFromTheBuildsSettings) {
+    const auto text = engine::Resources::LoadText("DiagnosticsSettings", {".json"});
+    ASSERT_TRUE(text);
+    const std::string shipped = nlohmann::json::parse(*text).value("passValue", std::string());
+    EXPECT_EQ(shipped.size(), 4u);
+    EXPECT_EQ(HiddenInformation::passValue(), shipped);
+}
 
 }  // namespace
 
@@ -140,9 +148,9 @@ namespace {
 TEST_F(EntranceTest, AWindowItsCallerOwnsTakesItsCanvasAlongWhenItEnds) {
     int opened = 0;
     auto window = std::make_unique<HiddenInformation::AccessWindow>(
-        "4827", HiddenInformation::AccessWindow::SuccessHandler([&opened](const std::string&) { ++opened; }), "Push",
+        "1357", HiddenInformation::AccessWindow::SuccessHandler([&opened](const std::string&) { ++opened; }), "Push",
         false);
-    window->passwordInput->SetText("4827");
+    window->passwordInput->SetText("1357");
     window.reset();
     engine::Tap(tw(), kEnter);  // the canvas is still there for this frame: its button does nothing
     StepFrames(1);
