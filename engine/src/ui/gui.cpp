@@ -91,14 +91,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-Rect Intersect(Rect a, Rect b) {
-    const float x0 = std::max(a.xMin(), b.xMin());
-    const float y0 = std::max(a.yMin(), b.yMin());
-    const float x1 = std::min(a.xMax(), b.xMax());
-    const float y1 = std::min(a.yMax(), b.yMax());
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 const Group& Top() {
     static const Group none;
     return S().groups.empty() ? none : S().groups.back();
@@ -719,7 +711,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     Group g;
     g.offset = {r.x - scroll.x - viewRect.x, r.y - scroll.y - viewRect.y};
     g.clipped = true;
-    g.clip = outer.clipped ? Intersect(outer.clip, r) : r;
+    g.clip = outer.clipped ? Rect::Intersection(outer.clip, r) : r;
     s.groups.push_back(g);
     s.scrollViews.push_back({r, scroll, viewRect});
     return scroll;
@@ -772,7 +764,7 @@ Rect GUI::Window(int id, Rect clientRect, const WindowFunction& function, std::s
     Group g;
     g.offset = {r.x, r.y};
     g.clipped = true;
-    g.clip = outer.clipped ? Intersect(outer.clip, r) : r;
+    g.clip = outer.clipped ? Rect::Intersection(outer.clip, r) : r;
     s.groups.push_back(g);
     const std::size_t depth = s.groups.size();
     const std::size_t openViews = s.scrollViews.size();

@@ -100,14 +100,6 @@ void Guarded(F&& f) {
     }
 }
 
-Rect Intersect(Rect a, Rect b) {
-    const float x0 = std::max(a.xMin(), b.xMin());
-    const float y0 = std::max(a.yMin(), b.yMin());
-    const float x1 = std::min(a.xMax(), b.xMax());
-    const float y1 = std::min(a.yMax(), b.yMax());
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 }  // namespace
 
 /// Builds the batches of one root canvas.
@@ -196,7 +188,7 @@ private:
         Rect childClip = clip;
         if ((mask != nullptr || rectMask) && go.rectTransform() != nullptr) {
             const Rect r = RectTransformUtility::ScreenRect(*go.rectTransform(), batches[batch].eventCamera.get());
-            childClip = clipped ? Intersect(clip, r) : r;
+            childClip = clipped ? Rect::Intersection(clip, r) : r;
             childClipped = true;
         }
         const Transform& t = go.transform();

@@ -269,6 +269,14 @@ struct Rect {
     constexpr bool Overlaps(const Rect& o) const {
         return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
     }
+    /// The part both rectangles cover; empty (zero width or height) where they do not overlap.
+    static Rect Intersection(const Rect& a, const Rect& b) {
+        const float x0 = std::max(a.xMin(), b.xMin());
+        const float y0 = std::max(a.yMin(), b.yMin());
+        const float x1 = std::min(a.xMax(), b.xMax());
+        const float y1 = std::min(a.yMax(), b.yMax());
+        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
