@@ -8,7 +8,6 @@
 
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -22,6 +21,7 @@
 #include "audio/AudioController.h"
 #include "audio/AudioStreamContainer.h"
 #include "audio/ButtonClickSound.h"
+#include "diagnostics/TestHelper.h"
 #include "framework/ads_facade/AdsInterop.h"
 #include "framework/core/ConstSettings.h"
 #include "framework/core/CoroutineHandler.h"
@@ -73,15 +73,6 @@ int LineBreaks(const std::string& text) {
 }
 
 /// The first live component of the registered type `typeName`, in any loaded scene, or null.
-engine::Component* FindComponentOfType(std::string_view typeName) {
-    const engine::ComponentType* type = engine::TypeRegistry::Instance().Find(typeName);
-    if (type == nullptr) return nullptr;
-    for (engine::Component* c : engine::Object::FindObjectsOfType<engine::Component>(true)) {
-        if (std::type_index(typeid(*c)) == type->type()) return c;
-    }
-    return nullptr;
-}
-
 engine::Text* WhiteText(engine::RectTransform* parent, float minX, float minY, float maxX, float maxY) {
     engine::Text* text = Nuvik::CanvasConstructor::AddText(parent, minX, minY, maxX, maxY, 0);
     text->SetColor(engine::Color::white());
@@ -202,7 +193,7 @@ engine::Routine Window::CreateGUI() {
     AddButton(row, "Rate app", engine::Action(this, [] {
                   engine::Application::OpenURL(Nuvik::ConstSettings::GetApplicationMarketURL());
               }));
-    AddToggle(row, "Test Helper", FindComponentOfType(kTestHelperType) != nullptr,
+    AddToggle(row, "Test Helper", engine::Object::FindObjectOfType<TestHelper>(true) != nullptr,
               OnToggle<&HiddenWindow::ToggleTestHelper>(this));
     AddButton(row, "Close", Act<&HiddenWindow::CloseWindow>(this));
 
@@ -370,8 +361,8 @@ void Window::AddSceneOffersInfo(std::ostringstream& text) {
 
 void Window::ToggleTestHelper(ChangeToggle*, bool enabled) {
     if (enabled) {
-        (void)Nuvik::ServiceContainer::AddComponent(kTestHelperType);
-    } else if (engine::Component* overlay = FindComponentOfType(kTestHelperType)) {
+        (void)Nuvik::ServiceContainer::AddComponent<TestHelper>();
+    } else if (TestHelper* overlay = engine::Object::FindObjectOfType<TestHelper>(true)) {
         engine::Object::Destroy(overlay);
     }
 }

@@ -173,8 +173,6 @@ public:
     /// The 10-second check.
     void UpdateAdStatus();
 
-    /// The overlay's registered type name ("Test Helper" adds and removes it by this name).
-    static constexpr const char* kTestHelperType = "HiddenInformation.TestHelper";
     /// The canvas scaler's reference resolution.
     static constexpr float kReferenceWidth = 1280.0f;
     static constexpr float kReferenceHeight = 720.0f;

@@ -59,10 +59,6 @@ void ServiceContainer::CheckCanvas() {
     if (rect != nullptr) rect->SetParent(&container->transform(), false);
 }
 
-engine::Component* ServiceContainer::AddComponent(std::string_view typeName) {
-    return gameObject()->AddComponent(typeName);
-}
-
 engine::GameObject* ServiceContainer::Instantiate(const engine::Template& original) {
     engine::GameObject* parent = gameObject();
     return engine::Object::Instantiate(original, &parent->transform(), false);

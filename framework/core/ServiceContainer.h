@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/scenes/template.h"
@@ -41,9 +39,6 @@ public:
         return gameObject()->AddComponent<T>();
     }
 
-    /// Ensures the container and adds a new component of the registered type `typeName` to it; null
-    /// (and the engine's logged error) when no such type is registered.
-    static engine::Component* AddComponent(std::string_view typeName);
     /// Ensures the container and instantiates the template as its child (local placement kept).
     static engine::GameObject* Instantiate(const engine::Template& original);
 

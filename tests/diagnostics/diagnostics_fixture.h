@@ -34,9 +34,6 @@ using Nuvik::ADS::AdSize;
 using Nuvik::ADS::Core::AdStatus;
 using Window = HiddenInformation::HiddenWindow;
 
-/// Stands in for the overlay in these tests, under the overlay's type name.
-class OverlayStandIn : public engine::Behaviour {};
-
 /// A small-banner lifecycle that records its calls.
 class RecordingBanner : public Nuvik::ADS::ISmallBannerLifecycle {
 public:
@@ -146,9 +143,6 @@ protected:
 
     static void RegisterTestTypes(engine::TypeRegistry& registry) {
         HiddenInformation::PointerClickHandler::Register(registry);
-        // The real overlay takes the name where it is linked in.
-        if (registry.Find(Window::kTestHelperType) == nullptr)
-            registry.Register<OverlayStandIn>(Window::kTestHelperType);
     }
 
     /// Installs a recording small-banner lifecycle.

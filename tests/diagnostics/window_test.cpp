@@ -22,6 +22,7 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioStreamContainer.h"
+#include "diagnostics/TestHelper.h"
 #include "framework/core/ConstSettings.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/scenes/InitializeSceneOffer.h"
@@ -191,13 +192,13 @@ TEST_F(WindowTest, TheFirstRowOpensTheStorePageAndAddsAndRemovesTheOverlay) {
 
     engine::GameObject* services = Nuvik::ServiceContainer::gameObject();
     Switch("Test Helper", true);
-    EXPECT_NE(services->GetComponent(Window::kTestHelperType), nullptr);
+    EXPECT_NE(services->GetComponent<HiddenInformation::TestHelper>(), nullptr);
     Switch("Test Helper", false);
     StepFrames(1);
-    EXPECT_EQ(services->GetComponent(Window::kTestHelperType), nullptr);
+    EXPECT_EQ(services->GetComponent<HiddenInformation::TestHelper>(), nullptr);
 
     // A window opened while an overlay exists starts with the toggle on.
-    (void)Nuvik::ServiceContainer::AddComponent(Window::kTestHelperType);
+    (void)Nuvik::ServiceContainer::AddComponent<HiddenInformation::TestHelper>();
     engine::Object::Destroy(window->baseTran->parent()->gameObject());
     StepFrames(1);
     OpenWindow();
