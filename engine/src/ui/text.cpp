@@ -134,8 +134,10 @@ void Text::PopulateDraw(UIDrawBuilder& builder) const {
     // Runs that differ in colour or face are drawn in their own colours into the texture. A shadow
     // or outline pass draws the glyphs' shape in its own colour: its runs differ in face only.
     const bool shapeOnly = builder.colorOverride();
+    // A text without markup (the visible text is all of it) is one run: no second parse.
+    const bool markup = supportRichText_ && rich.visible.size() != text_.size();
     const std::vector<TextRun> runs =
-        supportRichText_ ? StyledRuns(text_, color_, fontStyle_, shapeOnly) : std::vector<TextRun>{};
+        markup ? StyledRuns(text_, color_, fontStyle_, shapeOnly) : std::vector<TextRun>{};
     const bool inRuns = runs.size() > 1;
     const RenderedText rendered =
         inRuns ? SharedTextCache().Get(rich.visible, st, runs) : SharedTextCache().Get(rich.visible, st);
