@@ -9,7 +9,6 @@
 #include "engine/app/application.h"
 #include "engine/core/type_registry.h"
 #include "engine/events/delegate.h"
-#include "engine/input/input.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -17,38 +16,12 @@
 #include "audio/AudioControllerBase.h"
 #include "audio/AudioStreamContainer.h"
 #include "framework/core/NextFrameCall.h"
+#include "uikit/PointerInput.h"
 
 namespace {
 
 using Nuvik::AdsManager;
 using Nuvik::ADS::AdType;
-
-/// The primary pointer this frame (the first touch, else the mouse), top-left origin.
-struct PointerNow {
-    bool down = false;
-    bool up = false;
-    bool held = false;
-    engine::Vector2 point{};
-};
-
-PointerNow ReadPointer() {
-    PointerNow p;
-    const float h = static_cast<float>(engine::Screen::height());
-    if (engine::Input::touchCount() > 0) {
-        const engine::Touch t = engine::Input::GetTouch(0);
-        p.down = t.phase == engine::TouchPhase::Began;
-        p.up = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
-        p.held = !p.up;
-        p.point = {t.position.x, h - t.position.y};
-        return p;
-    }
-    const engine::Vector3 m = engine::Input::mousePosition();
-    p.down = engine::Input::GetMouseButtonDown(0);
-    p.up = engine::Input::GetMouseButtonUp(0);
-    p.held = engine::Input::GetMouseButton(0);
-    p.point = {m.x, h - m.y};
-    return p;
-}
 
 std::string TwoDigits(int v) {
     char buf[16];
@@ -140,14 +113,16 @@ void HiddenInformation::TestHelper::AdsManager_OnInterstitialShown() { ++interSh
 // ---- after the frame -----------------------------------------------------------------------------
 
 void HiddenInformation::TestHelper::LateUpdate() {
-    const PointerNow p = ReadPointer();
-    if (p.down && mainBtnRect.Contains(p.point)) {
-        startTouch = mainBtnRect.center() - p.point;
+    const pointer_input::Pointer p = pointer_input::ReadPointer();
+    // The overlay's rects have their origin at the top left.
+    const engine::Vector2 point{p.screen.x, static_cast<float>(engine::Screen::height()) - p.screen.y};
+    if (p.down && mainBtnRect.Contains(point)) {
+        startTouch = mainBtnRect.center() - point;
         drag = true;
         dragMoved_ = false;
     }
     if (drag && p.held) {
-        const engine::Vector2 c = p.point + startTouch;
+        const engine::Vector2 c = point + startTouch;
         if (c.x != mainBtnRect.center().x || c.y != mainBtnRect.center().y) dragMoved_ = true;
         mainBtnRect.x = c.x - mainBtnRect.width * 0.5f;
         mainBtnRect.y = c.y - mainBtnRect.height * 0.5f;
